@@ -8,20 +8,20 @@
 #include "panel/PanelWindows.h"
 #include "platform/Clock.h"
 #include "platform/Connectivity.h"
-#include "platform/DesktopFactory.h"
 #include "platform/DriveTypes.h"
 #include "platform/FileRegistry.h"
 #include "platform/Folders.h"
 #include "platform/Help.h"
 #include "platform/Http.h"
 #include "platform/Launcher.h"
-#include "platform/ProcessRunner.h"
 #include "platform/Random.h"
 #include "platform/Screen.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
 #include "platform/WindowActivation.h"
+#include "platform/desktop/DesktopFactory.h"
+#include "platform/desktop/ProcessRunner.h"
 
 #include <QApplication>
 

@@ -10,11 +10,11 @@
 #include "platform/Http.h"
 #include "platform/Launcher.h"
 #include "platform/Random.h"
-#include "platform/RefusingDesktop.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
 #include "platform/Shell.h"
 #include "platform/SingleInstance.h"
+#include "platform/desktop/RefusingDesktop.h"
 
 #include <QTemporaryDir>
 

@@ -10,7 +10,7 @@
 #include "panel/PanelWindows.h"
 #include "panel/frmDrop.h"
 #include "panel/frmMagicPanel.h"
-#include "platform/ScreenPicture.h"
+#include "platform/desktop/ScreenPicture.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -6,10 +6,10 @@
 #include "platform/Folders.h"
 #include "platform/Launcher.h"
 #include "platform/Random.h"
-#include "platform/RecordingDesktop.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
 #include "platform/Shell.h"
+#include "platform/desktop/RecordingDesktop.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

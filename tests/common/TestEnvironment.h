@@ -8,11 +8,11 @@
 #include "platform/Help.h"
 #include "platform/Launcher.h"
 #include "platform/Random.h"
-#include "platform/RecordingDesktop.h"
 #include "platform/Registry.h"
 #include "platform/Screen.h"
 #include "platform/Services.h"
 #include "platform/Shell.h"
+#include "platform/desktop/RecordingDesktop.h"
 #include "tests/common/QtPrinters.h"
 #include "tests/common/ScriptedErrorPresenter.h"
 

@@ -3,7 +3,7 @@
 #include "engine/Options.h"
 #include "engine/ProgramState.h"
 #include "engine/WallpaperImage.h"
-#include "platform/RecordingDesktop.h"
+#include "platform/desktop/RecordingDesktop.h"
 #include "tests/common/PictureKit.h"
 #include "tests/common/TestEnvironment.h"
 

@@ -2,7 +2,7 @@
 #include "engine/MagicList.h"
 #include "engine/Options.h"
 #include "engine/ProgramState.h"
-#include "platform/RecordingDesktop.h"
+#include "platform/desktop/RecordingDesktop.h"
 #include "tests/common/PictureKit.h"
 #include "tests/common/SmallFilesystem.h"
 #include "tests/common/TestEnvironment.h"

@@ -5,8 +5,8 @@
 #include "engine/PictureCopies.h"
 #include "platform/FileRegistry.h"
 #include "platform/ImageBox.h"
-#include "platform/RecordingDesktop.h"
 #include "platform/RegularFile.h"
+#include "platform/desktop/RecordingDesktop.h"
 #include "runtime/RuntimeError.h"
 #include "tests/engine/test_magiclist_helpers.h"
 

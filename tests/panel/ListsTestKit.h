@@ -3,7 +3,7 @@
 #include "engine/ProgramState.h"
 #include "gui/MainForm.h"
 #include "panel/PanelViews.h"
-#include "platform/RecordingDesktop.h"
+#include "platform/desktop/RecordingDesktop.h"
 #include "tests/common/TestEnvironment.h"
 #include "tests/common/gui/ScriptedWindows.h"
 #include "tests/engine/test_magiclist_helpers.h"

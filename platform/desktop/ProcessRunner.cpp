@@ -1,4 +1,4 @@
-#include "platform/ProcessRunner.h"
+#include "platform/desktop/ProcessRunner.h"
 
 #include <QProcess>
 #include <QStandardPaths>

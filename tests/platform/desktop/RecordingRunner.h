@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ProcessRunner.h"
+#include "platform/desktop/ProcessRunner.h"
 
 #include <QList>
 #include <QStringList>

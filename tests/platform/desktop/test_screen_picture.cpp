@@ -1,7 +1,7 @@
-#include "platform/ComposedWallpaper.h"
-#include "platform/ScreenPicture.h"
-#include "platform/X11Desktop.h"
-#include "tests/platform/WallpaperFixture.h"
+#include "platform/desktop/ComposedWallpaper.h"
+#include "platform/desktop/ScreenPicture.h"
+#include "platform/desktop/X11Desktop.h"
+#include "tests/platform/desktop/WallpaperFixture.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
-#include "platform/X11Desktop.h"
+#include "platform/desktop/X11Desktop.h"
 
 #include "platform/ImageBox.h"
-#include "platform/ScreenPicture.h"
+#include "platform/desktop/ScreenPicture.h"
 
 #include <QGuiApplication>
 #include <QRegion>

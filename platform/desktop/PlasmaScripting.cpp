@@ -1,4 +1,4 @@
-#include "platform/PlasmaScripting.h"
+#include "platform/desktop/PlasmaScripting.h"
 
 #include <QDBusError>
 #include <QDBusMessage>

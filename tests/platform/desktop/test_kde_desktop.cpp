@@ -1,7 +1,7 @@
-#include "platform/KdeDesktop.h"
-#include "platform/PlasmaScripting.h"
+#include "platform/desktop/KdeDesktop.h"
+#include "platform/desktop/PlasmaScripting.h"
 #include "tests/platform/PrivateBus.h"
-#include "tests/platform/WallpaperFixture.h"
+#include "tests/platform/desktop/WallpaperFixture.h"
 
 #include <QDBusConnection>
 #include <QDBusContext>

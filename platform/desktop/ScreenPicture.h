@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
-#include "platform/Monitors.h"
+#include "platform/desktop/Monitors.h"
 
 #include <QHash>
 #include <QImage>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ComposedWallpaper.h"
 #include "platform/Desktop.h"
+#include "platform/desktop/ComposedWallpaper.h"
 
 class ProcessRunner;
 

@@ -1,6 +1,6 @@
-#include "platform/PcmanfmDesktop.h"
+#include "platform/desktop/PcmanfmDesktop.h"
 
-#include "platform/ProcessRunner.h"
+#include "platform/desktop/ProcessRunner.h"
 
 #include <utility>
 

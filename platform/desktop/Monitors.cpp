@@ -1,4 +1,4 @@
-#include "platform/Monitors.h"
+#include "platform/desktop/Monitors.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
-#include "platform/ComposedWallpaper.h"
-#include "platform/PcmanfmDesktop.h"
-#include "tests/platform/RecordingRunner.h"
-#include "tests/platform/WallpaperFixture.h"
+#include "platform/desktop/ComposedWallpaper.h"
+#include "platform/desktop/PcmanfmDesktop.h"
+#include "tests/platform/desktop/RecordingRunner.h"
+#include "tests/platform/desktop/WallpaperFixture.h"
 
 #include <QImage>
 #include <gtest/gtest.h>

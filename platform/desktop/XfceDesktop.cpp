@@ -1,6 +1,6 @@
-#include "platform/XfceDesktop.h"
+#include "platform/desktop/XfceDesktop.h"
 
-#include "platform/ProcessRunner.h"
+#include "platform/desktop/ProcessRunner.h"
 
 #include <QHash>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Desktop.h"
-#include "platform/X11Desktop.h"
+#include "platform/desktop/X11Desktop.h"
 
 #include <QList>
 #include <QString>

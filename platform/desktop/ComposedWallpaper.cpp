@@ -1,7 +1,7 @@
-#include "platform/ComposedWallpaper.h"
+#include "platform/desktop/ComposedWallpaper.h"
 
 #include "platform/ImageBox.h"
-#include "platform/ScreenPicture.h"
+#include "platform/desktop/ScreenPicture.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/KdeDesktop.h"
+#include "platform/desktop/KdeDesktop.h"
 
 #include <QUrl>
 

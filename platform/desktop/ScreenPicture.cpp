@@ -1,4 +1,4 @@
-#include "platform/ScreenPicture.h"
+#include "platform/desktop/ScreenPicture.h"
 
 #include <QPainter>
 #include <utility>

@@ -1,12 +1,12 @@
-#include "platform/DesktopFactory.h"
+#include "platform/desktop/DesktopFactory.h"
 
-#include "platform/GnomeDesktop.h"
-#include "platform/KdeDesktop.h"
-#include "platform/PcmanfmDesktop.h"
-#include "platform/ProcessRunner.h"
-#include "platform/RecordingDesktop.h"
-#include "platform/RefusingDesktop.h"
-#include "platform/XfceDesktop.h"
+#include "platform/desktop/GnomeDesktop.h"
+#include "platform/desktop/KdeDesktop.h"
+#include "platform/desktop/PcmanfmDesktop.h"
+#include "platform/desktop/ProcessRunner.h"
+#include "platform/desktop/RecordingDesktop.h"
+#include "platform/desktop/RefusingDesktop.h"
+#include "platform/desktop/XfceDesktop.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

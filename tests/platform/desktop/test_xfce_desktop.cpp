@@ -1,9 +1,9 @@
-#include "platform/ComposedWallpaper.h"
-#include "platform/ProcessRunner.h"
-#include "platform/XfceDesktop.h"
+#include "platform/desktop/ComposedWallpaper.h"
+#include "platform/desktop/ProcessRunner.h"
+#include "platform/desktop/XfceDesktop.h"
 #include "tests/common/ScopedVariable.h"
 #include "tests/platform/PrivateBus.h"
-#include "tests/platform/WallpaperFixture.h"
+#include "tests/platform/desktop/WallpaperFixture.h"
 
 #include <QFile>
 #include <QImage>

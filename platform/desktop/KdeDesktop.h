@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/ComposedWallpaper.h"
 #include "platform/Desktop.h"
-#include "platform/PlasmaScripting.h"
+#include "platform/desktop/ComposedWallpaper.h"
+#include "platform/desktop/PlasmaScripting.h"
 
 #include <QList>
 #include <QRect>

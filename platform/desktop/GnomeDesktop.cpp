@@ -1,6 +1,6 @@
-#include "platform/GnomeDesktop.h"
+#include "platform/desktop/GnomeDesktop.h"
 
-#include "platform/ProcessRunner.h"
+#include "platform/desktop/ProcessRunner.h"
 
 #include <QUrl>
 #include <utility>

@@ -1,6 +1,7 @@
 #include "platform/ImageBox.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/PictureDecoders.h"
 #include "platform/RegularFile.h"
 #include "runtime/RuntimeError.h"
 
@@ -67,6 +68,58 @@ int32_t readFailure(const QString& path, const QImageReader& reader) {
         qint64(size.width()) * size.height() * 8 > qint64(kAllocationLimitMb) * 1024 * 1024)
         return vberr::OutOfMemory;
     return imgerr::InvalidFormat;
+}
+
+// The part of the file's own pixels a request needs, and the size to
+// decode it at; `wanted` gets the result's size in the turned picture.
+// Nothing when the request's region lies outside the picture.
+std::optional<DecodeTarget> decodeTargetFor(const QImageReader& reader, QSize fileSize,
+                                            const ImageRequest& request, int rotation,
+                                            QSize& wanted) {
+    DecodeTarget target{QRect(QPoint(0, 0), fileSize), fileSize};
+    if (request.region.isEmpty() && !request.size.isValid())
+        return target;
+    bool swapped = false;
+    const QTransform toTurned = fileToTurned(fileSize, reader.transformation(), rotation, swapped);
+    const QRect turnedWhole = toTurned.mapRect(QRectF(QPointF(0, 0), fileSize)).toRect();
+    const QRect region =
+        request.region.isEmpty() ? turnedWhole : request.region.intersected(turnedWhole);
+    if (region.isEmpty())
+        return std::nullopt;
+    if (!wanted.isValid())
+        wanted = region.size();
+    target.region = toTurned.inverted().mapRect(QRectF(region)).toAlignedRect() & target.region;
+    target.size = target.region.size();
+    // Decoding straight to the result's size is only a gain when it
+    // shrinks; enlarging is done afterwards from the decoded pixels.
+    if (wanted.width() <= region.width() && wanted.height() <= region.height())
+        target.size = swapped ? wanted.transposed() : wanted;
+    return target;
+}
+
+// The formats whose readers in Qt would hold the whole picture go through
+// decoders of our own; the others are told what to read and at which size.
+QImage decodeFor(QImageReader& reader, QFile& file, const DecodeTarget& target, bool& outOfMemory) {
+    const QByteArray format = reader.format();
+    // Qt turns the pictures whose files say how to; ours are never turned.
+    const bool upright = reader.transformation() == QImageIOHandler::TransformationNone;
+    if (upright && (format == "png" || format == "webp")) {
+        if (!file.seek(0))
+            return QImage();
+        DecodeResult result = format == "png" ? decodePng(file, target) : decodeWebp(file, target);
+        if (result.taken) {
+            outOfMemory = result.outOfMemory;
+            return std::move(result.image);
+        }
+        if (!file.seek(0))
+            return QImage();
+        reader.setDevice(&file);
+    }
+    if (target.region != QRect(QPoint(0, 0), reader.size()))
+        reader.setClipRect(target.region);
+    if (target.size != target.region.size())
+        reader.setScaledSize(target.size);
+    return reader.read();
 }
 
 void putLittleEndian(char* at, quint32 value, int bytes) {
@@ -137,29 +190,19 @@ int32_t ImageBox::load(const QString& path, const ImageRequest& request) {
     if (fileSize.isValid() && !isUsablePictureSize(fileSize))
         return imgerr::TooLarge;
     QSize wanted = request.size;
-    if (fileSize.isValid() && (!request.region.isEmpty() || request.size.isValid())) {
-        bool swapped = false;
-        const QTransform toTurned =
-            fileToTurned(fileSize, reader.transformation(), rotation, swapped);
-        const QRect turnedWhole = toTurned.mapRect(QRectF(QPointF(0, 0), fileSize)).toRect();
-        const QRect region =
-            request.region.isEmpty() ? turnedWhole : request.region.intersected(turnedWhole);
-        if (region.isEmpty())
+    QImage decoded;
+    if (fileSize.isValid()) {
+        const std::optional<DecodeTarget> target =
+            decodeTargetFor(reader, fileSize, request, rotation, wanted);
+        if (!target)
             return vberr::InvalidCall;
-        if (!wanted.isValid())
-            wanted = region.size();
-        const QRect fileRegion = toTurned.inverted().mapRect(QRectF(region)).toAlignedRect() &
-                                 QRect(QPoint(0, 0), fileSize);
-        if (fileRegion != QRect(QPoint(0, 0), fileSize))
-            reader.setClipRect(fileRegion);
-        // Decoding straight to the result's size is only a gain when it
-        // shrinks; enlarging is done afterwards from the decoded pixels.
-        if (wanted.width() <= region.width() && wanted.height() <= region.height() &&
-            wanted != region.size())
-            reader.setScaledSize(swapped ? wanted.transposed() : wanted);
+        bool outOfMemory = false;
+        decoded = decodeFor(reader, file, *target, outOfMemory);
+        if (outOfMemory)
+            return vberr::OutOfMemory;
+    } else {
+        decoded = reader.read();
     }
-
-    QImage decoded = reader.read();
     if (decoded.isNull())
         return readFailure(path, reader);
     // A file whose header gave no size is judged by what it held.

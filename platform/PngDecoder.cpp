@@ -68,6 +68,15 @@ private:
         if (setjmp(png_jmpbuf(png_)))
             return false;
         png_set_read_fn(png_, &device_, readData);
+#ifdef PNG_IGNORE_ADLER32
+        // The chunks' own checksums already catch a damaged file; zlib's
+        // second one costs a fifth of the time of a large picture.
+        png_set_option(png_, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+        // A fuzzer can't mend the chunks' checksums; it gets to the pixels.
+        png_set_crc_action(png_, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);
+#endif
         png_read_info(png_, info_);
         const int colourType = png_get_color_type(png_, info_);
         alpha_ = (colourType & PNG_COLOR_MASK_ALPHA) || png_get_valid(png_, info_, PNG_INFO_tRNS);

@@ -83,18 +83,26 @@ void ReducedPicture::addPixels(int y, int firstX, int step, const QRgb* pixels, 
 void ReducedPicture::addRun(uint32_t* sums, int x, int step, const QRgb* pixels, int count) const {
     const int column = x - region_.left();
     if (step == 1) {
-        // Block by block along the row, without a division for each pixel.
+        // Block by block along the row: each block's pixels summed apart,
+        // without a division or a test for each pixel.
         uint32_t* s = sums + size_t(column / factor_) * 3;
-        int inBlock = column % factor_;
-        for (int i = 0; i < count; ++i) {
-            const QRgb c = pixels[i];
-            s[0] += uint32_t(qRed(c));
-            s[1] += uint32_t(qGreen(c));
-            s[2] += uint32_t(qBlue(c));
-            if (++inBlock == factor_) {
-                inBlock = 0;
-                s += 3;
+        int first = column % factor_;
+        while (count > 0) {
+            const int n = std::min(factor_ - first, count);
+            uint32_t red = 0, green = 0, blue = 0;
+            for (int i = 0; i < n; ++i) {
+                const QRgb c = pixels[i];
+                red += (c >> 16) & 0xff;
+                green += (c >> 8) & 0xff;
+                blue += c & 0xff;
             }
+            s[0] += red;
+            s[1] += green;
+            s[2] += blue;
+            s += 3;
+            pixels += n;
+            count -= n;
+            first = 0;
         }
         return;
     }

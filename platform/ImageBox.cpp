@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/PictureDecoders.h"
+#include "platform/ReducedPicture.h"
 #include "platform/RegularFile.h"
 #include "runtime/RuntimeError.h"
 
@@ -97,16 +98,31 @@ std::optional<DecodeTarget> decodeTargetFor(const QImageReader& reader, QSize fi
     return target;
 }
 
-// The formats whose readers in Qt would hold the whole picture go through
-// decoders of our own; the others are told what to read and at which size.
+// Whether Qt's reader holds the whole picture where ours would not: a
+// 16-bit PNG (at 8 bytes a pixel), a part of one (it decodes all of it
+// first) or one reduced to half its size or less. An 8-bit PNG that only
+// needs a little reduction Qt reads row by row itself, and the picture
+// then comes out exactly as it always has.
+bool qtHoldsTheWholePng(const QImageReader& reader, const DecodeTarget& target) {
+    const QImage::Format format = reader.imageFormat();
+    const bool deep = format == QImage::Format_RGBA64 || format == QImage::Format_RGBX64 ||
+                      format == QImage::Format_Grayscale16;
+    return deep || target.region.topLeft() != QPoint(0, 0) ||
+           target.region.size() != reader.size() ||
+           reductionFactor(target.region.size(), target.size) >= 2;
+}
+
+// PNG and WebP go through decoders of our own where Qt's readers would hold
+// the whole picture; the others are told what to read and at which size.
 QImage decodeFor(QImageReader& reader, QFile& file, const DecodeTarget& target, bool& outOfMemory) {
     const QByteArray format = reader.format();
     // Qt turns the pictures whose files say how to; ours are never turned.
     const bool upright = reader.transformation() == QImageIOHandler::TransformationNone;
-    if (upright && (format == "png" || format == "webp")) {
+    const bool png = format == "png" && qtHoldsTheWholePng(reader, target);
+    if (upright && (png || format == "webp")) {
         if (!file.seek(0))
             return QImage();
-        DecodeResult result = format == "png" ? decodePng(file, target) : decodeWebp(file, target);
+        DecodeResult result = png ? decodePng(file, target) : decodeWebp(file, target);
         if (result.taken) {
             outOfMemory = result.outOfMemory;
             return std::move(result.image);

@@ -1,4 +1,5 @@
 #include "platform/PictureDecoders.h"
+#include "platform/ReducedPicture.h"
 
 #include <QByteArray>
 #include <QIODevice>
@@ -45,20 +46,28 @@ DecodeResult decodeWebp(QIODevice& device, const DecodeTarget& target) {
     const QRect region = target.region & whole;
     if (region.isEmpty() || target.size.isEmpty())
         return result;
-    QImage image(target.size, QImage::Format_RGB32);
+    // A large picture is cut and scaled by libwebp as it decodes, the whole
+    // of it never held. One of at most four times the result's pixels is
+    // decoded whole and cut and scaled afterwards: it comes out exactly as
+    // Qt's reader has always made it.
+    const bool large = qint64(whole.width()) * whole.height() >=
+                       4 * qint64(target.size.width()) * target.size.height();
+    const QRect decoded = large ? region : whole;
+    const bool scaledByDecoder = large && reductionFactor(region.size(), target.size) >= 2;
+    QImage image(scaledByDecoder ? target.size : decoded.size(), QImage::Format_RGB32);
     if (image.isNull()) {
         result.outOfMemory = true;
         return result;
     }
     WebPDecoderOptions& options = config.options;
-    if (region != whole) {
+    if (decoded != whole) {
         options.use_cropping = 1;
         options.crop_left = region.left();
         options.crop_top = region.top();
         options.crop_width = region.width();
         options.crop_height = region.height();
     }
-    if (target.size != region.size()) {
+    if (scaledByDecoder) {
         options.use_scaling = 1;
         options.scaled_width = target.size.width();
         options.scaled_height = target.size.height();
@@ -79,6 +88,11 @@ DecodeResult decodeWebp(QIODevice& device, const DecodeTarget& target) {
         return result;
     if (config.input.has_alpha)
         makeOpaque(image);
+    if (decoded != region)
+        image = image.copy(region);
+    if (image.size() != target.size)
+        image = image.scaled(target.size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    result.outOfMemory = image.isNull();
     result.image = std::move(image);
     return result;
 }

@@ -3,6 +3,7 @@
 // onto black, and reduced as a full decode followed by smooth scaling is.
 
 #include "platform/ImageBox.h"
+#include "platform/PictureDecoders.h"
 #include "platform/ReducedPicture.h"
 #include "tests/common/PictureKit.h"
 
@@ -16,6 +17,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <png.h>
+#include <vector>
 
 namespace {
 
@@ -171,6 +173,15 @@ TEST(ReducedPictureTest, FactorOneKeepsTheRegionsPixels) {
     EXPECT_EQ(out.pixel(2, 1), qRgb(4, 2, 0));
 }
 
+// The whole of a PNG through the program's own decoder.
+QImage decodedWhole(const QString& path) {
+    QFile file(path);
+    const QSize size = QImageReader(path).size();
+    if (!file.open(QIODevice::ReadOnly) || !size.isValid())
+        return {};
+    return decodePng(file, DecodeTarget{QRect(QPoint(0, 0), size), size}).image;
+}
+
 // Every kind of PNG reads as Qt reads it: depths of 1 to 16 bits,
 // grey, palettes, alpha (flattened onto black) and interlacing.
 TEST_F(PictureDecoderTest, EveryKindOfPngReadsAsQtReadsIt) {
@@ -179,10 +190,15 @@ TEST_F(PictureDecoderTest, EveryKindOfPngReadsAsQtReadsIt) {
     QImage transparentPalette = palette;
     transparentPalette.setColor(0, qRgba(10, 200, 30, 0));
     transparentPalette.setColor(1, qRgba(200, 10, 30, 128));
+    struct Case {
+        QString what;
+        QString path;
+    };
+    std::vector<Case> cases;
     const struct {
         const char* what;
         QImage picture;
-    } cases[] = {
+    } kinds[] = {
         {"8-bit RGB", base.convertToFormat(QImage::Format_RGB32)},
         {"8-bit RGB with alpha", base},
         {"8-bit grey", base.convertToFormat(QImage::Format_Grayscale8)},
@@ -193,25 +209,48 @@ TEST_F(PictureDecoderTest, EveryKindOfPngReadsAsQtReadsIt) {
         {"16-bit RGB", base.convertToFormat(QImage::Format_RGBX64)},
         {"16-bit RGB with alpha", base.convertToFormat(QImage::Format_RGBA64)},
     };
-    int n = 0;
-    for (const auto& c : cases) {
-        const QString path = saveImage(c.picture, file(QStringLiteral("kind%1.png").arg(n++)));
-        ImageBox box;
-        ASSERT_EQ(box.load(path), 0) << c.what;
-        const QImage qt = readByQt(path);
-        ASSERT_EQ(box.image().size(), qt.size()) << c.what;
-        EXPECT_EQ(box.image().format(), QImage::Format_RGB32) << c.what;
-        EXPECT_LE(largestDifference(box.image(), qt), 1) << c.what;
-    }
+    for (const auto& k : kinds)
+        cases.push_back(
+            {QString::fromLatin1(k.what),
+             saveImage(k.picture, file(QStringLiteral("kind%1.png").arg(cases.size())))});
     for (int bits : {8, 16}) {
         const QString path = file(QStringLiteral("interlaced%1.png").arg(bits));
         ASSERT_TRUE(writeInterlacedPng(path, base, bits));
-        ImageBox box;
-        ASSERT_EQ(box.load(path), 0) << bits;
-        const QImage qt = readByQt(path);
-        ASSERT_EQ(box.image().size(), qt.size());
-        EXPECT_LE(largestDifference(box.image(), qt), 1) << "interlaced, " << bits << " bits";
+        cases.push_back({QStringLiteral("interlaced, %1 bits").arg(bits), path});
     }
+    for (const Case& c : cases) {
+        const QImage ours = decodedWhole(c.path);
+        const QImage qt = readByQt(c.path);
+        ASSERT_EQ(ours.size(), qt.size()) << c.what.toStdString();
+        EXPECT_EQ(ours.format(), QImage::Format_RGB32) << c.what.toStdString();
+        EXPECT_LE(largestDifference(ours, qt), 1) << c.what.toStdString();
+    }
+}
+
+// A picture of at most four times the result's pixels comes out exactly
+// as it always has, as Qt's readers make it: the whole of it or a part.
+TEST_F(PictureDecoderTest, APictureReducedLittleComesOutAsQtMakesIt) {
+    const QImage picture = scenery(600, 400, QImage::Format_RGB32);
+    const QString png = saveImage(picture, file(QStringLiteral("little.png")));
+    const QString webp = file(QStringLiteral("little.webp"));
+    ASSERT_TRUE(QImageWriter(webp, "webp").write(picture));
+    const struct {
+        QSize size;
+        QRect clip;
+    } cases[] = {
+        {{450, 300}, {}}, {{301, 201}, {}}, {{600, 400}, {}}, {{320, 210}, {50, 40, 400, 250}}};
+    for (const QString& path : {png, webp})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(path.toStdString() + " " + std::to_string(c.size.width()));
+            QImageReader reader(path);
+            if (!c.clip.isEmpty())
+                reader.setClipRect(c.clip);
+            reader.setScaledSize(c.size);
+            const QImage qt = normalisedImage(reader.read());
+            ImageBox box;
+            ASSERT_EQ(box.load(path, ImageRequest{0, c.clip, c.size}), 0);
+            EXPECT_EQ(box.image(), qt);
+        }
 }
 
 // A part of a picture at a smaller size ends where a full decode that is

@@ -1,5 +1,6 @@
 // The wallpaper's hot path: load, turn, crop, place, logo and bitmap write,
-// for a large camera photo and a large PNG, on a 1920 x 1080 screen.
+// for a large camera photo (as JPEG and as WebP) and a large PNG, on a
+// 1920 x 1080 screen.
 
 #include "bench/Photos.h"
 #include "engine/Options.h"
@@ -19,10 +20,13 @@ FixedScreen screen(1920, 1080);
 struct Pictures {
     QTemporaryDir dir;
     QString jpeg = dir.path() + QStringLiteral("/photo.jpg");
+    QString webp = dir.path() + QStringLiteral("/photo.webp");
     QString png = dir.path() + QStringLiteral("/picture.png");
     QString bitmap = dir.path() + QStringLiteral("/ZOZ.bmp");
     Pictures() {
-        writePhoto(jpeg, photoLike(6000, 4000));
+        const QImage photo = photoLike(6000, 4000);
+        writePhoto(jpeg, photo);
+        writePhoto(webp, photo, "webp");
         writePhoto(png, photoLike(4000, 3000), "png");
     }
 };
@@ -62,6 +66,12 @@ void BM_PhotoStretch(benchmark::State& s) {
 void BM_PhotoTile(benchmark::State& s) {
     render(s, pictures().jpeg, 1, 20);
 }
+void BM_WebpBestFit(benchmark::State& s) {
+    render(s, pictures().webp, 4, 0);
+}
+void BM_WebpCentre(benchmark::State& s) {
+    render(s, pictures().webp, 2, 20);
+}
 void BM_PngBestFit(benchmark::State& s) {
     render(s, pictures().png, 4, 0);
 }
@@ -81,6 +91,8 @@ BENCHMARK(BM_PhotoBestFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoCentre)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoStretch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PhotoTile)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebpBestFit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WebpCentre)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngBestFit)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngCentre)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngStretch)->Unit(benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 #include "platform/ImageBox.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/PictureDecoders.h"
+#include "platform/ReducedPicture.h"
 #include "platform/RegularFile.h"
 #include "runtime/RuntimeError.h"
 
@@ -67,6 +69,73 @@ int32_t readFailure(const QString& path, const QImageReader& reader) {
         qint64(size.width()) * size.height() * 8 > qint64(kAllocationLimitMb) * 1024 * 1024)
         return vberr::OutOfMemory;
     return imgerr::InvalidFormat;
+}
+
+// The part of the file's own pixels a request needs, and the size to
+// decode it at; `wanted` gets the result's size in the turned picture.
+// Nothing when the request's region lies outside the picture.
+std::optional<DecodeTarget> decodeTargetFor(const QImageReader& reader, QSize fileSize,
+                                            const ImageRequest& request, int rotation,
+                                            QSize& wanted) {
+    DecodeTarget target{QRect(QPoint(0, 0), fileSize), fileSize};
+    if (request.region.isEmpty() && !request.size.isValid())
+        return target;
+    bool swapped = false;
+    const QTransform toTurned = fileToTurned(fileSize, reader.transformation(), rotation, swapped);
+    const QRect turnedWhole = toTurned.mapRect(QRectF(QPointF(0, 0), fileSize)).toRect();
+    const QRect region =
+        request.region.isEmpty() ? turnedWhole : request.region.intersected(turnedWhole);
+    if (region.isEmpty())
+        return std::nullopt;
+    if (!wanted.isValid())
+        wanted = region.size();
+    target.region = toTurned.inverted().mapRect(QRectF(region)).toAlignedRect() & target.region;
+    target.size = target.region.size();
+    // Decoding straight to the result's size is only a gain when it
+    // shrinks; enlarging is done afterwards from the decoded pixels.
+    if (wanted.width() <= region.width() && wanted.height() <= region.height())
+        target.size = swapped ? wanted.transposed() : wanted;
+    return target;
+}
+
+// Whether Qt's reader holds the whole picture where ours would not: a
+// 16-bit PNG (at 8 bytes a pixel), a part of one (it decodes all of it
+// first) or one reduced to half its size or less. An 8-bit PNG that only
+// needs a little reduction Qt reads row by row itself, and the picture
+// then comes out exactly as it always has.
+bool qtHoldsTheWholePng(const QImageReader& reader, const DecodeTarget& target) {
+    const QImage::Format format = reader.imageFormat();
+    const bool deep = format == QImage::Format_RGBA64 || format == QImage::Format_RGBX64 ||
+                      format == QImage::Format_Grayscale16;
+    return deep || target.region.topLeft() != QPoint(0, 0) ||
+           target.region.size() != reader.size() ||
+           reductionFactor(target.region.size(), target.size) >= 2;
+}
+
+// PNG and WebP go through decoders of our own where Qt's readers would hold
+// the whole picture; the others are told what to read and at which size.
+QImage decodeFor(QImageReader& reader, QFile& file, const DecodeTarget& target, bool& outOfMemory) {
+    const QByteArray format = reader.format();
+    // Qt turns the pictures whose files say how to; ours are never turned.
+    const bool upright = reader.transformation() == QImageIOHandler::TransformationNone;
+    const bool png = format == "png" && qtHoldsTheWholePng(reader, target);
+    if (upright && (png || format == "webp")) {
+        if (!file.seek(0))
+            return QImage();
+        DecodeResult result = png ? decodePng(file, target) : decodeWebp(file, target);
+        if (result.taken) {
+            outOfMemory = result.outOfMemory;
+            return std::move(result.image);
+        }
+        if (!file.seek(0))
+            return QImage();
+        reader.setDevice(&file);
+    }
+    if (target.region != QRect(QPoint(0, 0), reader.size()))
+        reader.setClipRect(target.region);
+    if (target.size != target.region.size())
+        reader.setScaledSize(target.size);
+    return reader.read();
 }
 
 void putLittleEndian(char* at, quint32 value, int bytes) {
@@ -137,29 +206,19 @@ int32_t ImageBox::load(const QString& path, const ImageRequest& request) {
     if (fileSize.isValid() && !isUsablePictureSize(fileSize))
         return imgerr::TooLarge;
     QSize wanted = request.size;
-    if (fileSize.isValid() && (!request.region.isEmpty() || request.size.isValid())) {
-        bool swapped = false;
-        const QTransform toTurned =
-            fileToTurned(fileSize, reader.transformation(), rotation, swapped);
-        const QRect turnedWhole = toTurned.mapRect(QRectF(QPointF(0, 0), fileSize)).toRect();
-        const QRect region =
-            request.region.isEmpty() ? turnedWhole : request.region.intersected(turnedWhole);
-        if (region.isEmpty())
+    QImage decoded;
+    if (fileSize.isValid()) {
+        const std::optional<DecodeTarget> target =
+            decodeTargetFor(reader, fileSize, request, rotation, wanted);
+        if (!target)
             return vberr::InvalidCall;
-        if (!wanted.isValid())
-            wanted = region.size();
-        const QRect fileRegion = toTurned.inverted().mapRect(QRectF(region)).toAlignedRect() &
-                                 QRect(QPoint(0, 0), fileSize);
-        if (fileRegion != QRect(QPoint(0, 0), fileSize))
-            reader.setClipRect(fileRegion);
-        // Decoding straight to the result's size is only a gain when it
-        // shrinks; enlarging is done afterwards from the decoded pixels.
-        if (wanted.width() <= region.width() && wanted.height() <= region.height() &&
-            wanted != region.size())
-            reader.setScaledSize(swapped ? wanted.transposed() : wanted);
+        bool outOfMemory = false;
+        decoded = decodeFor(reader, file, *target, outOfMemory);
+        if (outOfMemory)
+            return vberr::OutOfMemory;
+    } else {
+        decoded = reader.read();
     }
-
-    QImage decoded = reader.read();
     if (decoded.isNull())
         return readFailure(path, reader);
     // A file whose header gave no size is judged by what it held.

@@ -5,8 +5,10 @@
 # changelog and copyright under <prefix>/share, and a Debian package of all
 # of it (cpack -G DEB).
 #
-# The program looks for everything beside itself, so its folder links to
-# the shared files, and an installed program folder is never written to.
+# The program looks for everything beside itself, so its folder holds a
+# link to each of the shared files (links to the files rather than to their
+# folders: dpkg never puts a link where an earlier package had a folder),
+# and an installed program folder is never written to.
 # What the program keeps there when it may (the machine settings, the
 # public lists, downloaded updates) lies in a data folder of its own,
 # <localstatedir>/lib/tapestrel (/var/lib/tapestrel for the prefix /usr),
@@ -36,7 +38,8 @@ install(CODE [[
     if(EXISTS "${record}" AND NOT DEFINED ENV{DESTDIR})
         file(STRINGS "${record}" made)
     endif()
-    foreach(leaf bin lib/tapestrel share/tapestrel/help share/tapestrel/Images/Samples
+    foreach(leaf bin lib/tapestrel/help lib/tapestrel/Images/Samples
+            share/tapestrel/help share/tapestrel/Images/Samples
             share/applications share/metainfo share/man/man1 share/doc/tapestrel
             share/icons/hicolor/scalable/apps
             share/icons/hicolor/16x16/apps share/icons/hicolor/22x22/apps
@@ -73,17 +76,24 @@ install(DIRECTORY ${TAPESTREL_PROGRAM_DIR}/Images/Samples DESTINATION ${TAPESTRE
 install(CODE [[
     set(prefix "${CMAKE_INSTALL_PREFIX}")
     set(program "${prefix}/lib/tapestrel")
+    set(shared "${prefix}/share/tapestrel")
     set(data "${TAPESTREL_DATA_DIR}")
-    file(MAKE_DIRECTORY "$ENV{DESTDIR}${prefix}/bin")
     set(links "${prefix}/bin/tapestrel" "../lib/tapestrel/tapestrel"
-        "${program}/help" "../../share/tapestrel/help"
-        "${program}/Images" "../../share/tapestrel/Images"
         "${program}/Magic Lists" "${data}/Magic Lists"
         "${program}/updates" "${data}/updates"
         "${program}/HKEY_LOCAL_MACHINE.reg" "${data}/HKEY_LOCAL_MACHINE.reg")
+    file(GLOB_RECURSE files RELATIVE "$ENV{DESTDIR}${shared}" "$ENV{DESTDIR}${shared}/*")
+    list(SORT files)
+    foreach(file IN LISTS files)
+        get_filename_component(folder "${program}/${file}" DIRECTORY)
+        file(RELATIVE_PATH target "${folder}" "${shared}/${file}")
+        list(APPEND links "${program}/${file}" "${target}")
+    endforeach()
     while(links)
         list(POP_FRONT links link target)
         message(STATUS "Installing: $ENV{DESTDIR}${link} -> ${target}")
+        get_filename_component(folder "$ENV{DESTDIR}${link}" DIRECTORY)
+        file(MAKE_DIRECTORY "${folder}")
         file(REMOVE "$ENV{DESTDIR}${link}")
         file(CREATE_LINK "${target}" "$ENV{DESTDIR}${link}" SYMBOLIC)
         # Listed in install_manifest.txt with the files, for removing them.

@@ -35,7 +35,7 @@ install(CODE [[
     endif()
     set(made "")
     set(record "${TAPESTREL_BINARY_DIR}/install_folders.txt")
-    if(EXISTS "${record}" AND NOT DEFINED ENV{DESTDIR})
+    if(EXISTS "${record}" AND "$ENV{DESTDIR}" STREQUAL "")
         file(STRINGS "${record}" made)
     endif()
     foreach(leaf bin lib/tapestrel/help lib/tapestrel/Images/Samples
@@ -59,7 +59,7 @@ install(CODE [[
         endwhile()
     endforeach()
     list(REMOVE_DUPLICATES made)
-    if(NOT DEFINED ENV{DESTDIR})
+    if("$ENV{DESTDIR}" STREQUAL "")
         list(JOIN made "\n" lines)
         file(WRITE "${record}" "${lines}\n")
     endif()

@@ -9,15 +9,23 @@
 namespace {
 
 // A hive that cannot be written fails every write after the first, and one
-// window in a run is enough to say so.
+// window in a run is enough to say so. A write that reached the hive but
+// not the entry that starts the program at logon is told the same way,
+// once in a run too.
 void reportFailure(Hive hive, int code) {
-    bool& reported = hive == Hive::CurrentUser ? ThisRun.userHiveFailureReported
-                                               : ThisRun.machineHiveFailureReported;
-    if (reported)
+    const Registry& reg = *services().registry;
+    QString why = reg.hiveFailure(hive);
+    bool* reported = hive == Hive::CurrentUser ? &ThisRun.userHiveFailureReported
+                                               : &ThisRun.machineHiveFailureReported;
+    if (why.isEmpty() && hive == Hive::CurrentUser && !reg.startAtLogonFailure().isEmpty()) {
+        why = reg.startAtLogonFailure();
+        reported = &ThisRun.startAtLogonFailureReported;
+    }
+    if (*reported)
         return;
-    reported = true;
+    *reported = true;
     QString text = QStringLiteral("Error ") + QString::number(code);
-    if (const QString why = services().registry->hiveFailure(hive); !why.isEmpty())
+    if (!why.isEmpty())
         text += QStringLiteral("\r\n\r\n") + why;
     ShowErrorMessage(text, 48, QString());
 }

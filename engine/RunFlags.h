@@ -14,6 +14,8 @@ struct RunFlags {
     // A settings file that fails has been reported: the user's, the machine's.
     bool userHiveFailureReported = false;
     bool machineHiveFailureReported = false;
+    // The entry that starts the program at logon could not be written.
+    bool startAtLogonFailureReported = false;
     // Nobody may be there to answer (the end comes from a signal, a logout
     // or a display that went away): the error window writes to standard
     // error instead and counts what it was given.

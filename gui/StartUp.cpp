@@ -64,6 +64,7 @@ void beginUnattended() {
     ThisRun.unattended = true;
     ThisRun.userHiveFailureReported = false;
     ThisRun.machineHiveFailureReported = false;
+    ThisRun.startAtLogonFailureReported = false;
 }
 
 // Runs when the process ends through exit() without the program's own

@@ -1,6 +1,7 @@
 #include "platform/FileRegistry.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/AutostartEntry.h"
 #include "platform/InstalledPrograms.h"
 #include "platform/RegularFile.h"
 
@@ -27,17 +28,10 @@ QString writeFailure(const QString& file, const QString& reason) {
     return QStringLiteral("The settings file %1 could not be written: %2.").arg(file, reason);
 }
 
-// In a desktop entry's Exec line, a quoted argument escapes these with a
-// backslash, and the entry's own escaping doubles every backslash.
-QString quoteExecArgument(const QString& arg) {
-    QString inner;
-    for (QChar c : arg) {
-        if (c == u'"' || c == u'`' || c == u'$' || c == u'\\')
-            inner += u'\\';
-        inner += c;
-    }
-    inner.replace(u"\\"_qs, u"\\\\"_qs);
-    return u'"' + inner + u'"';
+// done: "written" or "removed".
+QString entryFailure(const QString& file, const QString& done, const QString& reason) {
+    return QStringLiteral("The entry that starts Tapestrel at logon, %1, could not be %2: %3.")
+        .arg(file, done, reason);
 }
 
 } // namespace
@@ -62,17 +56,6 @@ FileRegistry::Locations FileRegistry::standardLocations(const QString& machineDa
     l.autostartFile = config + QStringLiteral("/autostart/Tapestrel.desktop");
     l.executablePath = executable;
     return l;
-}
-
-QString FileRegistry::autostartEntry(const QString& executablePath) {
-    return QStringLiteral("[Desktop Entry]\n"
-                          "Type=Application\n"
-                          "Name=Tapestrel\n"
-                          "Comment=Desktop wallpaper changer\n"
-                          "Exec=%1 -SILENT\n"
-                          "Terminal=false\n"
-                          "X-GNOME-Autostart-enabled=true\n")
-        .arg(quoteExecArgument(executablePath));
 }
 
 FileRegistry::Store& FileRegistry::store(Hive hive) const {
@@ -216,13 +199,34 @@ int FileRegistry::mirrorAutostart(Hive hive, const QString& key, const QString& 
     if (hive != Hive::CurrentUser || locations_.autostartFile.isEmpty() ||
         !HiveData::sameKey(key, kRunKey) || name.compare(kRunValue, Qt::CaseInsensitive) != 0)
         return winerr::Success;
+    startAtLogonFailure_.clear();
     if (!present) {
-        if (QFile::exists(locations_.autostartFile) && !QFile::remove(locations_.autostartFile))
+        QFile entry(locations_.autostartFile);
+        if (entry.exists() && !entry.remove()) {
+            startAtLogonFailure_ =
+                entryFailure(entry.fileName(), QStringLiteral("removed"), entry.errorString());
             return winerr::AccessDenied;
+        }
         return winerr::Success;
     }
-    return writeAtomically(locations_.autostartFile,
-                           autostartEntry(locations_.executablePath).toUtf8());
+    const std::optional<QString> entry = autostartEntry(locations_.executablePath);
+    if (!entry) {
+        // An entry that would not start exactly this program is worse
+        // than none: one left from before goes too.
+        QFile::remove(locations_.autostartFile);
+        startAtLogonFailure_ = autostartRefusal(locations_.executablePath);
+        return winerr::InvalidName;
+    }
+    QString reason;
+    const int rc = writeAtomically(locations_.autostartFile, entry->toUtf8(), &reason);
+    if (rc != winerr::Success)
+        startAtLogonFailure_ =
+            entryFailure(locations_.autostartFile, QStringLiteral("written"), reason);
+    return rc;
+}
+
+QString FileRegistry::startAtLogonFailure() const {
+    return startAtLogonFailure_;
 }
 
 QString FileRegistry::hiveFailure(Hive hive) const {

@@ -30,8 +30,7 @@ public:
     int deleteValue(Hive hive, const QString& key, const QString& name) override;
     QStringList takeProblems() override;
     QString hiveFailure(Hive hive) const override;
-
-    static QString autostartEntry(const QString& executablePath);
+    QString startAtLogonFailure() const override;
 
 private:
     struct Store {
@@ -56,4 +55,5 @@ private:
     mutable Store user_;
     mutable Store machine_;
     mutable QStringList problems_;
+    QString startAtLogonFailure_;
 };

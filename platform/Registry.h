@@ -45,6 +45,11 @@ public:
         return {};
     }
 
+    // Why the last write or removal of the start-at-logon value did not
+    // reach the entry that the desktop starts the program from at logon,
+    // for people; empty when it did.
+    virtual QString startAtLogonFailure() const { return {}; }
+
     // Where the registry looks for the programs it names; null: none is
     // installed.
     void setInstalledPrograms(const InstalledPrograms* programs) { programs_ = programs; }
@@ -68,6 +73,7 @@ constexpr int FileNotFound = 2;
 constexpr int PathNotFound = 3;
 constexpr int AccessDenied = 5;
 constexpr int DiskFull = 112;
+constexpr int InvalidName = 123;
 int fromErrno(int err);
 } // namespace winerr
 

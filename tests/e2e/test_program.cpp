@@ -279,19 +279,22 @@ TEST_F(ProgramTest, ASecondStartsStartupNoticeIsEndedByTheRunningCopy) {
     stop(first);
 }
 
-// The installed program, as `cmake --install` lays it out (in a staging
-// folder that scripts/check-install makes), started through its bin link:
-// the wallpaper is set, and what it writes lies where the layout says,
-// nothing in the program's own folder.
+// The installed program, as `cmake --install` lays it out (under a prefix
+// of its own that scripts/check-install installs to), started through its
+// bin link: the wallpaper is set, and what it writes lies where the layout
+// says, in the data folder the program folder links to, nothing in the
+// program's own folder.
 TEST_F(ProgramTest, TheInstalledProgramStartedThroughItsLinkSetsTheWallpaper) {
-    const QString stage = qEnvironmentVariable("TAPESTREL_STAGED_INSTALL");
-    if (stage.isEmpty())
-        GTEST_SKIP() << "no staged install to start: scripts/check-install stages one and names "
-                        "it in TAPESTREL_STAGED_INSTALL";
-    // "/" names the real install of the package.
-    const QString link = QDir::cleanPath(stage + QStringLiteral("/usr/bin/tapestrel"));
-    const QString program = QDir::cleanPath(stage + QStringLiteral("/usr/lib/tapestrel"));
-    const QString data = QDir::cleanPath(stage + QStringLiteral("/var/lib/tapestrel"));
+    const QString prefix = qEnvironmentVariable("TAPESTREL_INSTALLED_PREFIX");
+    if (prefix.isEmpty())
+        GTEST_SKIP() << "no installed program to start: scripts/check-install installs one and "
+                        "names its prefix in TAPESTREL_INSTALLED_PREFIX";
+    // "/usr" names the install of the package.
+    const QString link = QDir::cleanPath(prefix + QStringLiteral("/bin/tapestrel"));
+    const QString program = QDir::cleanPath(prefix + QStringLiteral("/lib/tapestrel"));
+    const QFileInfo machineLink(program + QStringLiteral("/HKEY_LOCAL_MACHINE.reg"));
+    ASSERT_TRUE(machineLink.isSymLink());
+    const QString data = QFileInfo(machineLink.symLinkTarget()).absolutePath();
     ASSERT_TRUE(QFileInfo(link).isSymLink());
     ASSERT_TRUE(QFileInfo(program + QStringLiteral("/help/contents.html")).isFile());
     ASSERT_FALSE(QDir(program + QStringLiteral("/Images/Samples")).isEmpty());

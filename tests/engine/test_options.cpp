@@ -2,6 +2,7 @@
 #include "engine/INIFuncs.h"
 #include "engine/Options.h"
 #include "engine/ProgramState.h"
+#include "platform/AutostartEntry.h"
 #include "platform/FileRegistry.h"
 #include "tests/common/TestEnvironment.h"
 
@@ -173,9 +174,8 @@ TEST_F(OptionsTest, withoutRestartAStartRemovesAnAutostartEntryLeftWithoutItsRun
     FileRegistry::Locations where;
     where.currentUserFile = env.path(QStringLiteral("config/Tapestrel/HKEY_CURRENT_USER.reg"));
     where.localMachineFile = env.folders.program + QStringLiteral("/HKEY_LOCAL_MACHINE.reg");
-    where.autostartFile =
-        env.writeFile(QStringLiteral("config/autostart/Tapestrel.desktop"),
-                      FileRegistry::autostartEntry(env.folders.programFile).toUtf8());
+    where.autostartFile = env.writeFile(QStringLiteral("config/autostart/Tapestrel.desktop"),
+                                        autostartEntry(env.folders.programFile).value().toUtf8());
     where.executablePath = env.folders.programFile;
     FileRegistry registry(where);
     registry.setValue(Hive::LocalMachine, kMachineProductKey, QStringLiteral("AutoRestart"),
@@ -186,6 +186,30 @@ TEST_F(OptionsTest, withoutRestartAStartRemovesAnAutostartEntryLeftWithoutItsRun
     EXPECT_FALSE(Options.AutoRestart);
     EXPECT_FALSE(QFileInfo::exists(where.autostartFile));
     EXPECT_TRUE(env.errors.calls.isEmpty());
+}
+
+// A program in a folder whose name no start-at-logon entry can hold: the
+// user is told why, once in the run however often the value is written,
+// and the other settings are saved as usual.
+TEST_F(OptionsTest, aProgramPathThatNoLogonEntryCanHoldIsToldOnce) {
+    FileRegistry::Locations where;
+    where.currentUserFile = env.path(QStringLiteral("config/Tapestrel/HKEY_CURRENT_USER.reg"));
+    where.localMachineFile = env.folders.program + QStringLiteral("/HKEY_LOCAL_MACHINE.reg");
+    where.autostartFile = env.path(QStringLiteral("config/autostart/Tapestrel.desktop"));
+    where.executablePath = env.path(QStringLiteral("tools\x1b/tapestrel"));
+    FileRegistry registry(where);
+    services().registry = &registry;
+    LoadOptions();
+    UpdateStartAtLogon();
+    const std::optional<QString> border =
+        registry.value(Hive::CurrentUser, kUserKey, QStringLiteral("Border"));
+    services().registry = &env.registry;
+    ASSERT_EQ(env.errors.calls.size(), 1);
+    EXPECT_TRUE(env.errors.calls[0].message.startsWith(
+        QStringLiteral("Error 123\r\n\r\nTapestrel can't be started at logon from \"")));
+    EXPECT_EQ(env.errors.calls[0].buttons, 48);
+    EXPECT_FALSE(QFileInfo::exists(where.autostartFile));
+    EXPECT_EQ(border, QStringLiteral("0"));
 }
 
 TEST_F(OptionsTest, anUnwritableProgramFolderSavesNothingMachineWide) {

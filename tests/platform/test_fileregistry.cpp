@@ -210,12 +210,6 @@ TEST(FileRegistry, theRunValueIsMirroredAsAnAutostartEntry) {
     EXPECT_FALSE(QFile::exists(autostart));
 }
 
-TEST(FileRegistry, autostartQuotesAwkwardExecutablePaths) {
-    EXPECT_TRUE(
-        FileRegistry::autostartEntry(QStringLiteral("/opt/a \"b\" $c\\d"))
-            .contains(QStringLiteral("Exec=\"/opt/a \\\\\"b\\\\\" \\\\$c\\\\\\\\d\" -SILENT")));
-}
-
 TEST(FileRegistry, aHiveThatCannotBeWrittenGivesAnErrorAndKeepsItsValues) {
     RegistryFiles files;
     FileRegistry::Locations l = files.locations();

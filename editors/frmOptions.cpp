@@ -52,12 +52,14 @@ frmOptions::frmOptions(QWidget* parent) : FormDialog(parent) {
     cmdClose = kit::button(this, "cmdClose", QStringLiteral("OK"));
     cmdClose->setGeometry(kit::twipsRect(4935, 2610, 1020, 375));
 
+    // OK is the only button: Enter presses it, and Escape closes the window
+    // as its close box does, storing nothing.
+    setDefaultButton(cmdClose);
+
     kit::on(cmdClose, &QPushButton::clicked, this, &frmOptions::cmdClose_Click);
     kit::onCall(TabStrip1, &QTabWidget::tabBarClicked, this, [this](int) { TabStrip1_Click(); });
-    // At most three digits and no decimals; the dialog has no default
-    // button, and Enter is refused as any key the filter refuses.
-    auto* borderEvents =
-        new kit::TextBoxEvents(txtBorder, kit::DigitLimits{3, 0}, kit::EnterKey::Filtered);
+    // At most three digits and no decimals.
+    auto* borderEvents = new kit::TextBoxEvents(txtBorder, kit::DigitLimits{3, 0});
     borderEvents->lostFocus = [this] { txtBorder_LostFocus(); };
 }
 
@@ -65,6 +67,8 @@ void frmOptions::Form_Load() {
     txtBorder->setText(QString::number(Options.Border));
     chkDisplayLogo->setChecked(Options.DisplayMMessage);
     showDisplayPage();
+    // The border is what the window is opened for, not its one tab.
+    txtBorder->setFocus();
 }
 
 void frmOptions::showDisplayPage() {

@@ -32,10 +32,11 @@ frmOptions::frmOptions(QWidget* parent) : FormDialog(parent) {
         kit::frame(this, "fraHolder(1)", QStringLiteral("Wallpaper Display Options:"));
     fraHolder[1] = page;
     page->hide();
-    kit::label(page, "lblBorder", QStringLiteral("Wallpaper Border:"))
-        ->setGeometry(kit::twipsRect(180, 450, 1740, 270));
+    QLabel* borderCaption = kit::label(page, "lblBorder", QStringLiteral("Wallpaper Border:"));
+    borderCaption->setGeometry(kit::twipsRect(180, 450, 1740, 270));
     txtBorder = kit::textBox(page, "txtBorder");
     txtBorder->setGeometry(kit::twipsRect(1980, 420, 615, 315));
+    borderCaption->setBuddy(txtBorder);
     kit::label(page, "lblPixels", QStringLiteral("( pixels )"))
         ->setGeometry(kit::twipsRect(2670, 450, 1200, 270));
     kit::label(page, "lblNote", QStringLiteral("NOTE:"))

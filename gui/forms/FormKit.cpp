@@ -193,6 +193,8 @@ QPushButton* pictureButton(QWidget* parent, const char* name, const QIcon& pictu
     auto* b = make<QPushButton>(parent, name);
     b->setIcon(picture);
     b->setToolTip(toolTip);
+    // A screen reader has no picture to go by: the tip says what it does.
+    b->setAccessibleName(toolTip);
     return b;
 }
 

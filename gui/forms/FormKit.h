@@ -88,7 +88,8 @@ template <class W, class... Args> W* make(QWidget* parent, const char* name, Arg
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption);
-// A button that shows a picture and a tool tip instead of a caption.
+// A button that shows a picture and a tool tip instead of a caption; the
+// tip is also its name for a screen reader.
 QPushButton* pictureButton(QWidget* parent, const char* name, const QIcon& picture,
                            const QString& toolTip);
 // Labels show their text as it is: never rich text.

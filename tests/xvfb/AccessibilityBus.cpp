@@ -6,11 +6,13 @@
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QEventLoop>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcessEnvironment>
+#include <QTimer>
 
 namespace {
 
@@ -68,9 +70,19 @@ QList<AccessibleObject> readWindowFromBus(const QString& windowName, QString* pr
     QProcess reader;
     reader.start(QStringLiteral(ATSPI_TREE),
                  {QString::number(QCoreApplication::applicationPid()), windowName});
-    // The reader asks this process, which answers from its event loop.
-    const bool finished = waitFor([&] { return reader.state() == QProcess::NotRunning; }, 60000);
-    if (!finished) {
+    // The reader asks this process, which answers from its event loop: one
+    // that waits for nothing else, since every answer is a round of it.
+    QEventLoop loop;
+    QObject::connect(&reader, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&reader, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    if (reader.state() != QProcess::NotRunning)
+        loop.exec();
+    if (reader.error() == QProcess::FailedToStart) {
+        *problem = QStringLiteral("the reader did not start: ") + reader.errorString();
+        return {};
+    }
+    if (reader.state() != QProcess::NotRunning) {
         endProcess(reader);
         *problem = QStringLiteral("the reader did not finish");
         return {};

@@ -109,6 +109,14 @@ const std::vector<Dialog>& dialogs() {
     return all;
 }
 
+// Shows a dialog modally, as its caller does.
+void runModal(QDialog* dialog) {
+    if (auto* form = qobject_cast<FormDialog*>(dialog))
+        form->showModal();
+    else
+        dialog->exec();
+}
+
 // The buttons a key pressed, by name, while the dialog was open; the
 // dialog is put away afterwards whatever the key did.
 QStringList pressedBy(QDialog* dialog, ModalAnswerer& answers, int key, QString* firstFocus) {
@@ -124,10 +132,7 @@ QStringList pressedBy(QDialog* dialog, ModalAnswerer& answers, int key, QString*
         if (w->isVisible())
             w->hide();
     });
-    if (auto* form = qobject_cast<FormDialog*>(dialog))
-        form->showModal();
-    else
-        dialog->exec();
+    runModal(dialog);
     return *pressed;
 }
 
@@ -182,10 +187,7 @@ TEST_F(DialogKeysTest, EnterPressesTheButtonThatHasTheFocusNotTheDefault) {
             if (w->isVisible())
                 w->hide();
         });
-        if (auto* form = qobject_cast<FormDialog*>(dialog.get()))
-            form->showModal();
-        else
-            dialog->exec();
+        runModal(dialog.get());
         EXPECT_EQ(*pressed, QStringList{name});
     }
 }
@@ -204,10 +206,7 @@ TEST_F(DialogKeysTest, EveryTabStopIsAControlTheUserCanSee) {
             EXPECT_LT(stops.size(), 80) << stops.join(u' ').toStdString();
             w->hide();
         });
-        if (auto* form = qobject_cast<FormDialog*>(dialog.get()))
-            form->showModal();
-        else
-            dialog->exec();
+        runModal(dialog.get());
     }
 }
 

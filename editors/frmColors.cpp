@@ -59,6 +59,8 @@ frmColors::frmColors(QWidget* parent) : FormDialog(parent) {
     const int boxTops[] = {225, 540, 855};
     int i = 0;
     for (QLineEdit* box : {txtRed, txtGreen, txtBlue}) {
+        // Each box is read out by its own label, not by the frame's caption.
+        Label1[i]->setBuddy(box);
         box->setGeometry(kit::twipsRect(900, boxTops[i++], 555, 285));
         // Enter belongs to the default button.
         new kit::TextBoxEvents(box, kit::DigitLimits{3, 0}, kit::EnterKey::ToDialog);
@@ -69,6 +71,7 @@ frmColors::frmColors(QWidget* parent) : FormDialog(parent) {
     lblTheColor = placedLabel(this, "lblTheColor", QStringLiteral("The Color:"), 135, 1800);
     picSample = kit::make<ColorSample>(this, "picSample");
     picSample->setGeometry(kit::twipsRect(90, 2070, 1590, 915));
+    lblTheColor->setBuddy(picSample);
     lblNew = placedLabel(this, "lblNew", QStringLiteral("New:"), 135, 3015);
     lblOrig = placedLabel(this, "lblOrig", QStringLiteral("Original:"), 1080, 3015);
     lblNew->hide();
@@ -78,6 +81,10 @@ frmColors::frmColors(QWidget* parent) : FormDialog(parent) {
     picColor = kit::make<ColorField>(this, "picColor");
     picBrightness = kit::make<BrightnessBar>(this, "picBrightness");
     picArrow = kit::make<BrightnessArrow>(this, "picArrow");
+    // The drawn areas have no caption of their own.
+    picColor->setAccessibleName(QStringLiteral("Hue and Saturation"));
+    picBrightness->setAccessibleName(QStringLiteral("Brightness"));
+    picArrow->setAccessibleName(QStringLiteral("Brightness Level"));
     const auto connectArea = [this](ColorPictureBox* area,
                                     void (frmColors::*down)(Qt::MouseButton, QPointF),
                                     void (frmColors::*move)(Qt::MouseButtons, QPointF)) {

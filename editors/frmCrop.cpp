@@ -60,6 +60,7 @@ frmCrop::frmCrop(QWidget* parent) : FormDialog(parent) {
     picHolder->setGeometry(kit::twipsRect(15, 15, 7200, 5400));
     lpicCrop = kit::make<CropPicture>(picHolder, "lpicCrop");
     lpicCrop->setGeometry(QRect(QPoint(0, 0), picHolder->size()));
+    lpicCrop->setAccessibleName(QStringLiteral("Picture"));
 
     cmbCropType = kit::comboBox(Frame1, "cmbCropType");
     cmbCropType->setGeometry(kit::twipsRect(180, 5880, 3000, 345));
@@ -67,6 +68,9 @@ frmCrop::frmCrop(QWidget* parent) : FormDialog(parent) {
     cmdMinus->setGeometry(kit::twipsRect(3300, 5865, 420, 375));
     cmdPlus = kit::button(Frame1, "cmdPlus", QStringLiteral("+"));
     cmdPlus->setGeometry(kit::twipsRect(3780, 5865, 420, 375));
+    // Read out, "-" and "+" say nothing of what they change.
+    cmdMinus->setAccessibleName(QStringLiteral("Decrease the selected area"));
+    cmdPlus->setAccessibleName(QStringLiteral("Increase the selected area"));
     cmdChangeSize = kit::button(Frame1, "cmdChangeSize", QStringLiteral("Change Size"));
     cmdChangeSize->setGeometry(kit::twipsRect(4380, 5865, 1500, 375));
     lblCropArea = kit::label(Frame1, "lblCropArea");

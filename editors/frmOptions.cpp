@@ -32,10 +32,11 @@ frmOptions::frmOptions(QWidget* parent) : FormDialog(parent) {
         kit::frame(this, "fraHolder(1)", QStringLiteral("Wallpaper Display Options:"));
     fraHolder[1] = page;
     page->hide();
-    kit::label(page, "lblBorder", QStringLiteral("Wallpaper Border:"))
-        ->setGeometry(kit::twipsRect(180, 450, 1740, 270));
+    QLabel* borderCaption = kit::label(page, "lblBorder", QStringLiteral("Wallpaper Border:"));
+    borderCaption->setGeometry(kit::twipsRect(180, 450, 1740, 270));
     txtBorder = kit::textBox(page, "txtBorder");
     txtBorder->setGeometry(kit::twipsRect(1980, 420, 615, 315));
+    borderCaption->setBuddy(txtBorder);
     kit::label(page, "lblPixels", QStringLiteral("( pixels )"))
         ->setGeometry(kit::twipsRect(2670, 450, 1200, 270));
     kit::label(page, "lblNote", QStringLiteral("NOTE:"))
@@ -52,12 +53,14 @@ frmOptions::frmOptions(QWidget* parent) : FormDialog(parent) {
     cmdClose = kit::button(this, "cmdClose", QStringLiteral("OK"));
     cmdClose->setGeometry(kit::twipsRect(4935, 2610, 1020, 375));
 
+    // OK is the only button: Enter presses it, and Escape closes the window
+    // as its close box does, storing nothing.
+    setDefaultButton(cmdClose);
+
     kit::on(cmdClose, &QPushButton::clicked, this, &frmOptions::cmdClose_Click);
     kit::onCall(TabStrip1, &QTabWidget::tabBarClicked, this, [this](int) { TabStrip1_Click(); });
-    // At most three digits and no decimals; the dialog has no default
-    // button, and Enter is refused as any key the filter refuses.
-    auto* borderEvents =
-        new kit::TextBoxEvents(txtBorder, kit::DigitLimits{3, 0}, kit::EnterKey::Filtered);
+    // At most three digits and no decimals.
+    auto* borderEvents = new kit::TextBoxEvents(txtBorder, kit::DigitLimits{3, 0});
     borderEvents->lostFocus = [this] { txtBorder_LostFocus(); };
 }
 
@@ -65,6 +68,8 @@ void frmOptions::Form_Load() {
     txtBorder->setText(QString::number(Options.Border));
     chkDisplayLogo->setChecked(Options.DisplayMMessage);
     showDisplayPage();
+    // The border is what the window is opened for, not its one tab.
+    txtBorder->setFocus();
 }
 
 void frmOptions::showDisplayPage() {

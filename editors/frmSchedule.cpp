@@ -74,33 +74,44 @@ frmSchedule::frmSchedule(QWidget* parent) : FormDialog(parent) {
 
     // Right, top: one panel per kind.
     fraOpt[0] = kit::frame(this, "fraOpt0", QStringLiteral("Timer Options:"));
-    place(kit::label(fraOpt[0], "lblUpdateEvery", QStringLiteral("Update Every:")), 180, 420, 1320,
-          270);
+    QLabel* updateEvery = kit::label(fraOpt[0], "lblUpdateEvery", QStringLiteral("Update Every:"));
+    place(updateEvery, 180, 420, 1320, 270);
     txtInterval = kit::textBox(fraOpt[0], "txtInterval");
     place(txtInterval, 1530, 390, 735, 315);
     cmbIntervalUnit = kit::comboBox(fraOpt[0], "cmbIntervalUnit");
     place(cmbIntervalUnit, 2340, 390, 1500, 315);
+    // The caption stands before both the number and its unit. A list is
+    // named only by the label tied to it, so the label goes to the unit and
+    // the number gets its text as a name.
+    updateEvery->setBuddy(cmbIntervalUnit);
+    txtInterval->setAccessibleName(updateEvery->text());
     place(kit::wrappedLabel(fraOpt[0], "lblTimerHint",
                             QStringLiteral("You determine the amount of time between updates.  "
                                            "Examples are 20 minutes, 4 hours, or 2 days.")),
           180, 900, 3810, 900);
 
     fraOpt[1] = kit::frame(this, "fraOpt1", QStringLiteral("Schedule Options:"));
-    place(kit::label(fraOpt[1], "lblUpdateWallpaper", QStringLiteral("Update Wallpaper ")), 180,
-          420, 1800, 270);
+    QLabel* updateWallpaper =
+        kit::label(fraOpt[1], "lblUpdateWallpaper", QStringLiteral("Update Wallpaper "));
+    place(updateWallpaper, 180, 420, 1800, 270);
     cmbHour = kit::comboBox(fraOpt[1], "cmbHour");
     place(cmbHour, 180, 750, 3390, 315);
+    updateWallpaper->setBuddy(cmbHour);
     place(kit::wrappedLabel(fraOpt[1], "lblScheduleHint",
                             QStringLiteral("This changes like the chimes on a clock.  Select the "
                                            "points of the hour your wallpaper changes.")),
           180, 1200, 3810, 780);
 
     fraOpt[2] = kit::frame(this, "fraOpt2", QStringLiteral("Counter Options:"));
-    place(kit::label(fraOpt[2], "lblShow", QStringLiteral("Show")), 180, 420, 540, 270);
+    QLabel* show = kit::label(fraOpt[2], "lblShow", QStringLiteral("Show"));
+    place(show, 180, 420, 540, 270);
     txtCounter = kit::textBox(fraOpt[2], "txtCounter");
     place(txtCounter, 750, 390, 615, 315);
-    place(kit::label(fraOpt[2], "lblEntriesEachDay", QStringLiteral("entries each day.")), 1440,
-          420, 2000, 270);
+    QLabel* eachDay =
+        kit::label(fraOpt[2], "lblEntriesEachDay", QStringLiteral("entries each day."));
+    place(eachDay, 1440, 420, 2000, 270);
+    // The box sits inside its sentence; its name is the sentence.
+    txtCounter->setAccessibleName(show->text() + u' ' + eachDay->text());
     place(kit::wrappedLabel(fraOpt[2], "lblCounterHint",
                             QStringLiteral("Select how many entries to see each day.  Each will "
                                            "be displayed an equal amount of time.")),
@@ -150,6 +161,8 @@ frmSchedule::frmSchedule(QWidget* parent) : FormDialog(parent) {
     place(lblEnd, 2400, 1740, 480, 270);
     cmbEndTime = kit::comboBox(fraDays, "cmbEndTime");
     place(cmbEndTime, 2880, 1710, 1260, 315);
+    lblStart->setBuddy(cmbStartTime);
+    lblEnd->setBuddy(cmbEndTime);
     for (QWidget* w : std::initializer_list<QWidget*>{lblStart, lblEnd, cmbStartTime, cmbEndTime})
         w->setEnabled(false);
 

@@ -29,6 +29,8 @@ frmSetFixedWidth::frmSetFixedWidth(QWidget* parent) : FormDialog(parent) {
     Label3->setGeometry(kit::twipsRect(360, 1200, 900, 255));
     txtHeight = kit::textBox(Frame1, "txtHeight");
     txtHeight->setGeometry(kit::twipsRect(1320, 1155, 1200, 330));
+    Label2->setBuddy(txtWidth);
+    Label3->setBuddy(txtHeight);
 
     cmdOK = kit::button(this, "cmdOK", QStringLiteral("OK"));
     cmdOK->setGeometry(kit::twipsRect(1380, 1830, 1110, 405));

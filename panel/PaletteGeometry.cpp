@@ -54,3 +54,38 @@ int paletteTop(int value, const PaletteLayout& layout, int holderHeight) {
         return holderHeight - layout.height;
     return -(value * 100);
 }
+
+int paletteNeighbour(int index, int colours, PaletteMove move) {
+    if (index < 0 || index >= colours)
+        return index;
+    int next = index;
+    switch (move) {
+    case PaletteMove::Left:
+        next = index % 4 > 0 ? index - 1 : index;
+        break;
+    case PaletteMove::Right:
+        next = index % 4 < 3 ? index + 1 : index;
+        break;
+    case PaletteMove::Up:
+        next = index - 4;
+        break;
+    case PaletteMove::Down:
+        next = index + 4;
+        break;
+    }
+    return next >= 0 && next < colours ? next : index;
+}
+
+int paletteValueShowing(int value, const PaletteLayout& layout, int holderHeight, int top,
+                        int bottom) {
+    if (!layout.scrolls)
+        return value;
+    const int shownTop = -paletteTop(value, layout, holderHeight);
+    int wanted = value;
+    if (top < shownTop)
+        wanted = std::max(0, top) / 100;
+    else if (bottom > shownTop + holderHeight)
+        wanted = (bottom - holderHeight + 99) / 100;
+    // Past the last full unit only the end shows the bottom flush.
+    return std::clamp(wanted, 0, layout.scrollMax);
+}

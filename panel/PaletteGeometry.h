@@ -37,3 +37,17 @@ int paletteHit(int colours, double x, double y, int width, int height, int custo
 // The palette's top inside its holder for a scroll bar value: 100 twips a
 // unit, and at the end of the bar its bottom on the holder's bottom.
 int paletteTop(int value, const PaletteLayout& layout, int holderHeight);
+
+// The keys that move from well to well.
+enum class PaletteMove { Left, Right, Up, Down };
+
+// The well a key moves to from well `index`: a column to the side within
+// its row, a row up or down within its column; at an edge, or where the
+// last row has no well, it stays.
+int paletteNeighbour(int index, int colours, PaletteMove move);
+
+// The scroll bar value that brings the part of the palette from `top` to
+// `bottom` into its holder, moving the least from `value`; `value` when
+// it shows already.
+int paletteValueShowing(int value, const PaletteLayout& layout, int holderHeight, int top,
+                        int bottom);

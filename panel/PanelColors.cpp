@@ -39,3 +39,30 @@ QColor paintColor(int32_t color, const QPalette& palette) {
         return palette.color(QPalette::Button);
     return QColor(color & 255, (color >> 8) & 255, (color >> 16) & 255);
 }
+
+QString colorName(int32_t color) {
+    static const struct {
+        int32_t color;
+        const char* name;
+    } kNames[] = {
+        {0xFFFFFF, "White"},        {0x808080, "Gray"},       {0x000000, "Black"},
+        {0x0000FF, "Red"},          {0x0000C0, "Dark red"},   {0x000080, "Maroon"},
+        {0xFF0000, "Blue"},         {0xC00000, "Dark blue"},  {0x800000, "Navy blue"},
+        {0x00FF00, "Green"},        {0x00C000, "Dark green"}, {0x008000, "Deep green"},
+        {0xC0FFFF, "Light yellow"}, {0x80FFFF, "Yellow"},     {0x008080, "Olive"},
+        {0xFFC0FF, "Pink"},         {0xFF00FF, "Magenta"},    {0x800080, "Purple"},
+        {0xC0E0FF, "Peach"},        {0x0080FF, "Orange"},     {0x004080, "Brown"},
+        {0xFFFFC0, "Light cyan"},   {0xFFFF00, "Cyan"},       {0x808000, "Teal"},
+    };
+    for (const auto& n : kNames)
+        if (n.color == color)
+            return QString::fromLatin1(n.name);
+    return colorParts(color);
+}
+
+QString colorParts(int32_t color) {
+    return QStringLiteral("Red %1, Green %2, Blue %3")
+        .arg(color & 255)
+        .arg((color >> 8) & 255)
+        .arg((color >> 16) & 255);
+}

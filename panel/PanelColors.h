@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QString>
 #include <cstdint>
 
 class QPalette;
@@ -24,3 +25,9 @@ double contrastRatio(const QColor& a, const QColor& b);
 
 // The colour to paint; the button-face code is taken from the palette.
 QColor paintColor(int32_t color, const QPalette& palette);
+
+// What a screen reader calls a colour of the palette: the preset colours
+// by their names ("Dark red"), any other by its parts.
+QString colorName(int32_t color);
+// A colour's parts as the colour picker shows them: "Red 255, Green 0, Blue 0".
+QString colorParts(int32_t color);

@@ -1,11 +1,17 @@
 #include "panel/PanelWidgets.h"
 
 #include "gui/forms/FormKit.h"
+#include "panel/PaletteAccessible.h"
 #include "panel/PanelColors.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 PreviewImage::PreviewImage(QWidget* parent) : QWidget(parent) {}
 
@@ -52,25 +58,56 @@ void DividerLine::paintEvent(QPaintEvent*) {
     QPainter(this).fillRect(rect(), colour_);
 }
 
-PaletteCanvas::PaletteCanvas(QWidget* parent) : QWidget(parent) {}
+PaletteCanvas::PaletteCanvas(QWidget* parent) : QWidget(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+    installPaletteAccessibility();
+}
 
 void PaletteCanvas::setPalette(const QList<int32_t>& colours, const PaletteLayout& layout,
                                const QColor& blank) {
     colours_ = colours;
     layout_ = layout;
     blank_ = blank;
+    current_ = colours_.isEmpty() ? -1 : std::clamp(current_, 0, wellCount() - 1);
     update();
+}
+
+int32_t PaletteCanvas::wellColor(int index) const {
+    return index >= 0 && index < wellCount() ? colours_[index] : 0;
+}
+
+QRect PaletteCanvas::wellRect(int index) const {
+    const QRect tw = paletteWell(index, layout_.cell);
+    return QRect(QPoint(kit::px(tw.left()), kit::pxY(tw.top())),
+                 QPoint(kit::px(tw.right()), kit::pxY(tw.bottom())));
+}
+
+void PaletteCanvas::setCurrentWell(int index) {
+    if (index < 0 || index >= wellCount() || index == current_)
+        return;
+    current_ = index;
+    update();
+    emit showWell(index);
+    if (hasFocus())
+        announceCurrentWell();
+}
+
+void PaletteCanvas::chooseWell(int index) {
+    if (index < 0 || index >= wellCount())
+        return;
+    setCurrentWell(index);
+    emit wellChosen(index);
 }
 
 void PaletteCanvas::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), blank_);
     const auto rgb = [](int32_t c) { return paintColor(c, QPalette()); };
-    const int n = static_cast<int>(colours_.size());
+    const int n = wellCount();
     for (int i = 0; i < layout_.rows * 4; ++i) {
-        const QRect tw = paletteWell(i, layout_.cell);
-        const int x0 = kit::px(tw.left()), y0 = kit::pxY(tw.top());
-        const int x1 = kit::px(tw.right()), y1 = kit::pxY(tw.bottom());
+        const QRect well = wellRect(i);
+        const int x0 = well.left(), y0 = well.top();
+        const int x1 = well.right(), y1 = well.bottom();
         if (i >= n) {
             // No colour here: the place shows no well.
             p.fillRect(QRect(QPoint(x0, y0), QPoint(x1, y1 - 1)), blank_);
@@ -91,9 +128,81 @@ void PaletteCanvas::paintEvent(QPaintEvent*) {
         p.drawLine(x1 - 1, y0 + 1, x1 - 1, y1 - 1);
         p.fillRect(QRect(QPoint(x0 + 2, y0 + 2), QPoint(x1 - 2, y1 - 2)), rgb(colours_[i]));
     }
+    if (hasFocus() && current_ >= 0) {
+        // The focus: a ring in the selection colour over the well's bevel,
+        // with a light line inside it that parts it from any colour.
+        const QRect well = wellRect(current_);
+        const auto ring = [](const QRect& outer, int width) {
+            QPainterPath path;
+            path.addRect(outer);
+            path.addRect(outer.adjusted(width, width, -width, -width));
+            return path;
+        };
+        p.fillPath(ring(well, 2), palette().color(QPalette::Highlight));
+        p.fillPath(ring(well.adjusted(2, 2, -2, -2), 1),
+                   palette().color(QPalette::HighlightedText));
+    }
 }
 
 void PaletteCanvas::mousePressEvent(QMouseEvent* event) {
     const QPointF at = event->position();
     emit mouseDown(event->button(), at.x() * kit::twipsX(1), at.y() * kit::twipsY(1));
+}
+
+void PaletteCanvas::keyPressEvent(QKeyEvent* event) {
+    if (current_ < 0 || (event->modifiers() & ~Qt::KeypadModifier)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    std::optional<PaletteMove> move;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        move = PaletteMove::Left;
+        break;
+    case Qt::Key_Right:
+        move = PaletteMove::Right;
+        break;
+    case Qt::Key_Up:
+        move = PaletteMove::Up;
+        break;
+    case Qt::Key_Down:
+        move = PaletteMove::Down;
+        break;
+    case Qt::Key_Space:
+        chooseWell(current_);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    setCurrentWell(paletteNeighbour(current_, wellCount(), *move));
+}
+
+void PaletteCanvas::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    update();
+    // The palette itself has the focus now; which of its wells has it is
+    // told once that has been announced.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (hasFocus())
+                announceCurrentWell();
+        },
+        Qt::QueuedConnection);
+    if (current_ >= 0)
+        emit showWell(current_);
+}
+
+void PaletteCanvas::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+void PaletteCanvas::announceCurrentWell() {
+    if (current_ < 0 || !QAccessible::isActive())
+        return;
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(current_);
+    QAccessible::updateAccessibility(&focus);
 }

@@ -55,7 +55,10 @@ private:
     QColor colour_;
 };
 
-// The palette of colour wells, drawn from its layout in twips.
+// The palette of colour wells, drawn from its layout in twips. The keys
+// reach the wells too: the arrows move the focus from well to well and the
+// space bar chooses the well with the focus, which a ring shows. A screen
+// reader finds it as a list whose items are the wells, named by colour.
 class PaletteCanvas final : public QWidget {
     Q_OBJECT
 public:
@@ -66,16 +69,38 @@ public:
     void setPalette(const QList<int32_t>& colours, const PaletteLayout& layout,
                     const QColor& blank);
 
+    int wellCount() const { return static_cast<int>(colours_.size()); }
+    int32_t wellColor(int index) const;
+    // A well's place, in this widget's pixels.
+    QRect wellRect(int index) const;
+    // The well the keys act on; -1 without wells.
+    int currentWell() const { return current_; }
+    void setCurrentWell(int index);
+    // Chooses a well as the space bar does.
+    void chooseWell(int index);
+
 signals:
     // Any mouse button, at a position in twips.
     void mouseDown(Qt::MouseButton button, double x, double y);
+    // The space bar, or a screen reader's press, on a well.
+    void wellChosen(int index);
+    // The well with the focus moved, or the focus came: the palette's
+    // holder should show it.
+    void showWell(int index);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    // Tells a screen reader which well has the focus.
+    void announceCurrentWell();
+
     QList<int32_t> colours_;
     PaletteLayout layout_;
     QColor blank_;
+    int current_ = -1;
 };

@@ -53,6 +53,7 @@ frmListName::frmListName(QWidget* parent) : FormDialog(parent) {
                              QStringLiteral("What is the name of this Tapestrel Magic list?"));
     lblExample = kit::label(Frame1, "lblExample", QStringLiteral("Example:  Our Vacation"));
     txtListName = kit::textBox(Frame1, "txtListName");
+    lblQuestion->setBuddy(txtListName);
     chkPublic =
         kit::checkBox(Frame1, "chkPublic",
                       QStringLiteral("Make this list available to other users on this computer"));

@@ -118,8 +118,10 @@ void frmMagicPanel::buildLeftHalf() {
     place(Label1, 120, 150, 3480, 270);
     cmbName = kit::comboBox(Frame1, "cmbName");
     place(cmbName, 120, 420, 3480, 360);
+    Label1->setBuddy(cmbName);
 
     lvEntries = kit::make<QTreeView>(Frame1, "lvEntries");
+    lvEntries->setAccessibleName(QStringLiteral("Wallpaper Images"));
     lvEntries->setModel(entries_);
     lvEntries->setRootIsDecorated(false);
     lvEntries->setItemsExpandable(false);
@@ -204,8 +206,12 @@ void frmMagicPanel::buildRightHalf() {
     picBGHoler = kit::make<QWidget>(Frame2, "picBGHoler");
     place(picBGHoler, 120, 2940, 1320, 2040);
     picBGColors = kit::make<PaletteCanvas>(picBGHoler, "picBGColors");
+    picBGColors->setAccessibleName(QStringLiteral("Background Colors"));
     cmdCustom = kit::button(picBGColors, "cmdCustom", QStringLiteral("Custom"));
+    // The focus brings the button into the holder when it is scrolled away.
+    cmdCustom->installEventFilter(this);
     vsbBackgroundColors = kit::make<QScrollBar>(Frame2, "vsbBackgroundColors", Qt::Vertical);
+    vsbBackgroundColors->setAccessibleName(QStringLiteral("Background Colors"));
     place(vsbBackgroundColors, 1440, 2940, 240, 2040);
 
     Picture1 = kit::picture(Frame2, "Picture1");
@@ -311,6 +317,14 @@ void frmMagicPanel::connectHandlers() {
     }
     kit::onCall(picBGColors, &PaletteCanvas::mouseDown, this,
                 [this](Qt::MouseButton b, double x, double y) { picBGColors_MouseDown(b, x, y); });
+    kit::onCall(picBGColors, &PaletteCanvas::wellChosen, this, [this](int index) {
+        int32_t colour = BackgroundColors.GetColor(static_cast<int16_t>(index));
+        ApplyBackgroundColor(colour);
+    });
+    connect(picBGColors, &PaletteCanvas::showWell, this, [this](int index) {
+        const QRect well = paletteWell(index, palette_.cell);
+        showPalettePart(well.top(), well.bottom());
+    });
     kit::on(vsbBackgroundColors, &QScrollBar::valueChanged, this,
             &frmMagicPanel::vsbBackgroundColors_Change);
     kit::on(vsbBackgroundColors, &QScrollBar::sliderMoved, this,
@@ -753,8 +767,15 @@ void frmMagicPanel::picBGColors_MouseDown(Qt::MouseButton, double X, double Y) {
                    kit::twipsY(picBGColors->height()), kit::twipsY(cmdCustom->height()));
     if (hit < 0)
         return;
+    // The keys go on from the well clicked.
+    picBGColors->setCurrentWell(hit);
     int32_t colour = BackgroundColors.GetColor(static_cast<int16_t>(hit));
     ApplyBackgroundColor(colour);
+}
+
+void frmMagicPanel::showPalettePart(int top, int bottom) {
+    vsbBackgroundColors->setValue(paletteValueShowing(
+        vsbBackgroundColors->value(), palette_, kit::twipsY(picBGHoler->height()), top, bottom));
 }
 
 void frmMagicPanel::vsbBackgroundColors_Change() {

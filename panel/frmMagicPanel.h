@@ -268,6 +268,9 @@ private:
     void rotateSelection(int quarterTurns);
 
     QList<int32_t> paletteColours() const;
+    // Scrolls the palette so that the part from `top` to `bottom` (twips of
+    // the palette) shows in its holder.
+    void showPalettePart(int top, int bottom);
 
     EntryListModel* entries_;
     std::unique_ptr<PanelViews> views_;

@@ -21,6 +21,7 @@
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScopedValueRollback>
@@ -67,7 +68,14 @@ bool frmMagicPanel::eventFilter(QObject* watched, QEvent* e) {
             kit::guarded([this, up] { up ? cmdEntryUp_MouseDown() : cmdEntryDown_MouseDown(); });
         } else if (e->type() == QEvent::MouseButtonRelease) {
             kit::guarded([this, up] { up ? cmdEntryUp_MouseUp() : cmdEntryDown_MouseUp(); });
+        } else if (e->type() == QEvent::KeyPress &&
+                   static_cast<QKeyEvent*>(e)->key() == Qt::Key_Space) {
+            // The space bar moves one step, as the menu's command does; a
+            // held key repeats it.
+            kit::guarded([this, up] { up ? mnuListMoveUp_Click() : mnuListMoveDown_Click(); });
         }
+    } else if (watched == cmdCustom && e->type() == QEvent::FocusIn) {
+        showPalettePart(palette_.customTop, palette_.height);
     }
     return QMainWindow::eventFilter(watched, e);
 }

@@ -104,6 +104,11 @@ frmNoFiles::frmNoFiles(QWidget* parent) : FormDialog(parent) {
                                       kButtonWidth, kButtonHeight));
     setDefaultButton(cmdOK);
     setCancelButton(cmdCancel);
+    // Tab goes down the page as the ways are listed, not in the order of
+    // their numbers.
+    setTabOrder(optFileType[3], optFileType[0]);
+    setTabOrder(optFileType[0], optFileType[1]);
+    setTabOrder(optFileType[1], optFileType[2]);
 
     kit::on(cmdOK, &QPushButton::clicked, this, &frmNoFiles::cmdOK_Click);
     kit::on(cmdCancel, &QPushButton::clicked, this, &frmNoFiles::cmdCancel_Click);

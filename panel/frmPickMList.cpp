@@ -11,6 +11,7 @@ frmPickMList::frmPickMList(QWidget* parent) : FormDialog(parent) {
     kit::initForm(this, "frmPickMList", QStringLiteral("Choose Magic List"));
     lblList = kit::label(this, "lblList", QStringLiteral("Magic List:"));
     cmbName = kit::comboBox(this, "cmbName");
+    lblList->setBuddy(cmbName);
     cmdOK = kit::button(this, "cmdOK", QStringLiteral("OK"));
     cmdClose = kit::button(this, "cmdClose", QStringLiteral("Cancel"));
     setDefaultButton(cmdOK);

@@ -43,6 +43,7 @@ frmRename::frmRename(QWidget* parent) : FormDialog(parent) {
     lblQuestion =
         kit::label(this, "lblQuestion", QStringLiteral("What would you like to name this image?"));
     txtName = kit::textBox(this, "txtName");
+    lblQuestion->setBuddy(txtName);
     cmdOK = kit::button(this, "cmdOK", QStringLiteral("OK"));
     cmdCancel = kit::button(this, "cmdCancel", QStringLiteral("Cancel"));
     setDefaultButton(cmdOK);

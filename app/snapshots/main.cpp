@@ -22,6 +22,7 @@
 #include "gui/forms/frmError.h"
 #include "gui/forms/frmSplash.h"
 #include "panel/PanelResources.h"
+#include "panel/PanelWidgets.h"
 #include "panel/PanelWindows.h"
 #include "panel/frmAbout.h"
 #include "panel/frmDrop.h"
@@ -124,6 +125,18 @@ QWidget* errorScrolling() {
 QWidget* controlPanel() {
     initPanelResources();
     return new frmMagicPanel;
+}
+
+// The control panel worked by keyboard: the focus on a well of the palette.
+QWidget* controlPanelPaletteFocus() {
+    initPanelResources();
+    auto* panel = new frmMagicPanel;
+    panel->show();
+    panel->activateWindow();
+    QApplication::processEvents();
+    panel->picBGColors->setCurrentWell(9);
+    panel->picBGColors->setFocus(Qt::TabFocusReason);
+    return panel;
 }
 
 // The control panel's four menus side by side, as they open over a list
@@ -311,6 +324,7 @@ const std::vector<Snapshot>& snapshots() {
         {"frmEndProg", [] { return new frmEndProg; }},
         {"frmMagicPanel", controlPanel},
         {"frmMagicPanel-menus", panelMenus},
+        {"frmMagicPanel-palette-focus", controlPanelPaletteFocus},
         {"frmCrop", [] { return cropDialog(false); }},
         {"frmCrop-scaled", [] { return cropDialog(true); }},
         {"frmSetFixedWidth", fixedSizeDialog},

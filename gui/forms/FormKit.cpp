@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -88,6 +89,44 @@ void initForm(QWidget* form, const char* name, const QString& caption, int32_t h
         giveHelpKey(form);
 }
 
+bool enterPressesFocusedButton(const QWidget* window, const QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        return false;
+    auto* button = qobject_cast<QPushButton*>(window->focusWidget());
+    if (!button || !button->isVisible() || !button->isEnabled())
+        return false;
+    // Pressed for a moment, as a click is: a button that acts while it is
+    // held (the crop dialog's + and -) makes one step.
+    button->animateClick();
+    return true;
+}
+
+void focusFirstControl(QWidget* window) {
+    if (window->focusWidget())
+        return;
+    QWidget* first = nullptr;
+    for (QWidget* w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(window) && w->isEnabled() &&
+            w->window() == window) {
+            first = w;
+            break;
+        }
+    }
+    if (!first)
+        return;
+    if (qobject_cast<QPushButton*>(first)) {
+        for (auto* button : window->findChildren<QPushButton*>()) {
+            if (button->isDefault() && button->isVisibleTo(window) && button->isEnabled()) {
+                first = button;
+                break;
+            }
+        }
+    }
+    first->setFocus(Qt::TabFocusReason);
+}
+
 QByteArray indexedName(const char* name, int index) {
     return QByteArray(name) + '(' + QByteArray::number(index) + ')';
 }
@@ -154,6 +193,8 @@ QPushButton* pictureButton(QWidget* parent, const char* name, const QIcon& pictu
     auto* b = make<QPushButton>(parent, name);
     b->setIcon(picture);
     b->setToolTip(toolTip);
+    // A screen reader has no picture to go by: the tip says what it does.
+    b->setAccessibleName(toolTip);
     return b;
 }
 
@@ -297,8 +338,15 @@ void FormDialog::showEvent(QShowEvent* event) {
             CenterForm(this, 1);
             Form_Load();
         });
+        kit::focusFirstControl(this);
     }
     QDialog::showEvent(event);
+}
+
+void FormDialog::keyPressEvent(QKeyEvent* event) {
+    if (kit::enterPressesFocusedButton(this, event))
+        return;
+    QDialog::keyPressEvent(event);
 }
 
 void FormDialog::closeEvent(QCloseEvent* event) {
@@ -319,6 +367,10 @@ void FormDialog::titleBarClose() {
 }
 
 void FormDialog::reject() {
-    if (cancelButton_ && cancelButton_->isVisible() && cancelButton_->isEnabled())
+    if (!cancelButton_) {
+        kit::guarded([this] { titleBarClose(); });
+        return;
+    }
+    if (cancelButton_->isVisible() && cancelButton_->isEnabled())
         cancelButton_->click();
 }

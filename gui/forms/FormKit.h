@@ -18,6 +18,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -66,6 +67,15 @@ void giveHelpKey(QWidget* window);
 // its window's section of the contents, else the contents page. Without a help file nothing
 // happens; a page that can't be shown is reported with the error's own text.
 void showContextHelp(const QWidget* widget);
+// Enter on a push button that has the focus in `window` presses that
+// button, as in every dialog of the desktop; anywhere else the dialog's
+// default button takes it. True when the key pressed the button.
+bool enterPressesFocusedButton(const QWidget* window, const QKeyEvent* event);
+// Puts the focus on the first control of the window's Tab order that can
+// take it, unless a control has it already; when that control is a
+// button, the default button gets it, as Qt's dialogs do.
+void focusFirstControl(QWidget* window);
+
 // The objectName of one control of a control array: "optType(2)".
 QByteArray indexedName(const char* name, int index);
 
@@ -78,7 +88,8 @@ template <class W, class... Args> W* make(QWidget* parent, const char* name, Arg
 }
 
 QPushButton* button(QWidget* parent, const char* name, const QString& caption);
-// A button that shows a picture and a tool tip instead of a caption.
+// A button that shows a picture and a tool tip instead of a caption; the
+// tip is also its name for a screen reader.
 QPushButton* pictureButton(QWidget* parent, const char* name, const QIcon& picture,
                            const QString& toolTip);
 // Labels show their text as it is: never rich text.
@@ -149,10 +160,13 @@ QMetaObject::Connection onCall(Sender* sender, Signal signal, QObject* context, 
 // shown, after the fields were set. OK and Cancel hide the dialog, which
 // ends the modal show; the caller then reads the fields and deletes it.
 //
-// Escape presses the cancel button, when the dialog has one. A click on
-// the title bar's close box calls titleBarClose(), which by default does
-// the same; a dialog whose close means something else overrides it.
-// F1 opens the help page of the dialog's help context.
+// The keys: Escape presses the cancel button; a dialog without one closes
+// as its close box closes it. Enter presses the focused button, else the
+// default button. The dialog opens with the focus on its first control
+// (focusFirstControl), unless its load steps put it elsewhere.
+// A click on the title bar's close box calls titleBarClose(), which by
+// default presses the cancel button; a dialog whose close means something
+// else overrides it. F1 opens the help page of the dialog's help context.
 class FormDialog : public QDialog {
     Q_OBJECT
 public:
@@ -176,6 +190,7 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     // Escape.
     void reject() override;
 

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -51,6 +52,7 @@ frmEndProg::frmEndProg(QWidget* parent)
     adjustSize();
     setFixedSize(size());
     CenterForm(this, 1);
+    kit::focusFirstControl(this);
 }
 
 void frmEndProg::cmdOK_Click() {
@@ -67,7 +69,14 @@ void frmEndProg::Check1_Click() {
     Options.AutoRestart = Check1->isChecked();
 }
 
+void frmEndProg::keyPressEvent(QKeyEvent* event) {
+    // Enter on Cancel cancels: only elsewhere does OK, the default, take it.
+    if (kit::enterPressesFocusedButton(this, event))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
 void frmEndProg::reject() {
-    cmdCancel_Click();
+    cmdCancel->click();
     QDialog::reject();
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -27,4 +28,7 @@ public:
 
     // Escape and the window's close box answer as Cancel does.
     void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -178,9 +178,9 @@ TEST_F(OptionsDialogTest, BorderBoxTakesAtMostThreeDigits) {
         QTest::keyClick(box, Qt::Key_Backspace);
         QTest::keyClicks(box, QStringLiteral("9"));
         EXPECT_EQ(box->text(), QStringLiteral("129"));
-        QTest::keyClick(box, Qt::Key_Return); // refused by the filter: nothing happens
-        EXPECT_TRUE(d->isVisible());
-        clickButton(d->cmdClose);
+        // Enter presses OK, the window's one button.
+        QTest::keyClick(box, Qt::Key_Return);
+        EXPECT_FALSE(d->isVisible());
     });
     EXPECT_EQ(Options.Border, 129);
 }

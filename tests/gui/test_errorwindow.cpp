@@ -109,6 +109,19 @@ TEST_F(ErrorWindowTest, questionAnswers) {
         {0, [](frmError* f) { f->cmdNo->click(); }, answer::No},
         {0, [](frmError* f) { press(f, Qt::Key_Return); }, answer::Yes},
         {0, [](frmError* f) { press(f, Qt::Key_Escape); }, answer::No},
+        // Enter on the button the user moved to is that button, not the default.
+        {0,
+         [](frmError* f) {
+             press(f, Qt::Key_Tab);
+             press(f, Qt::Key_Return);
+         },
+         answer::No},
+        {3,
+         [](frmError* f) {
+             f->cmdCancel->setFocus();
+             press(f, Qt::Key_Return);
+         },
+         answer::Cancel},
         {3, [](frmError* f) { f->cmdCancel->click(); }, answer::Cancel},
         {3, [](frmError* f) { press(f, Qt::Key_Return); }, answer::Yes},
         {3, [](frmError* f) { press(f, Qt::Key_Enter); }, answer::Yes},

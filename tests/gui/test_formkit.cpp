@@ -107,16 +107,20 @@ TEST_F(FormKitTest, escapeAndTheCloseBoxPressCancel) {
     }
 }
 
-TEST_F(FormKitTest, withoutCancelEscapeDoesNothingAndTheCloseBoxHides) {
-    SampleDialog dialog(false);
-    answers.next([](QWidget* w) {
-        QTest::keyClick(w, Qt::Key_Escape);
-        EXPECT_TRUE(w->isVisible());
-        w->close();
-    });
-    dialog.showModal();
-    EXPECT_TRUE(dialog.Cancelled);
-    EXPECT_FALSE(dialog.isVisible());
+TEST_F(FormKitTest, withoutCancelEscapeHidesAsTheCloseBoxDoes) {
+    for (const bool closeBox : {false, true}) {
+        SampleDialog dialog(false);
+        answers.next([closeBox](QWidget* w) {
+            if (closeBox)
+                w->close();
+            else
+                QTest::keyClick(static_cast<SampleDialog*>(w)->txtName, Qt::Key_Escape);
+        });
+        dialog.showModal();
+        // Neither pressed OK.
+        EXPECT_TRUE(dialog.Cancelled) << "close box: " << closeBox;
+        EXPECT_FALSE(dialog.isVisible());
+    }
 }
 
 TEST_F(FormKitTest, enterPressesTheDefaultButton) {

@@ -172,6 +172,40 @@ TEST(PaletteGeometry, AClickTakesTheColourOfItsPartOfTheGrid) {
             << c.colours << " colours at " << c.x << ", " << c.y;
 }
 
+TEST(PaletteGeometry, ScrollsAsLittleAsShowsAPartOfThePalette) {
+    // The layout above: 2572 high in a holder of 1800, eight units.
+    const PaletteLayout l = paletteLayout(24, 1500, 1800, 375);
+    const struct {
+        int value, top, bottom, wanted;
+    } cases[] = {
+        {0, 25, 362, 0},    // the first well shows
+        {0, 1835, 2172, 4}, // the last row: down until its foot shows
+        {4, 387, 724, 3},   // the second row, above: up until its top shows
+        {3, 387, 724, 3},   // shown already: no move
+        {0, 2197, 2572, 8}, // the button: the end, flush with the holder
+        {8, 25, 362, 0},    // back to the top
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(paletteValueShowing(c.value, l, 1800, c.top, c.bottom), c.wanted)
+            << c.value << ": " << c.top << " to " << c.bottom;
+    const PaletteLayout fits = paletteLayout(24, 1500, 4000, 375);
+    EXPECT_EQ(paletteValueShowing(0, fits, 4000, 2197, 2572), 0);
+}
+
+TEST(ColorName, EveryPresetHasANameOfItsOwn) {
+    const clsBackGroundColors presets;
+    QStringList names;
+    for (int16_t i = 0; i < presets.GetCount(); ++i) {
+        const QString name = colorName(presets.GetColor(i));
+        EXPECT_FALSE(name.startsWith(QStringLiteral("Red "))) << name.toStdString();
+        EXPECT_FALSE(names.contains(name)) << name.toStdString();
+        names << name;
+    }
+    EXPECT_EQ(colorName(0xFF), QStringLiteral("Red"));
+    // Any other colour by its parts, as the colour picker shows them.
+    EXPECT_EQ(colorName(0x3C8CD2), QStringLiteral("Red 210, Green 140, Blue 60"));
+}
+
 class ListArithmeticTest : public ::testing::Test {
 protected:
     // A list of entries named A, B, C..., with the given ones selected.

@@ -66,6 +66,31 @@ bool ModalAnswerer::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+bool wholeInSight(const QWidget* control) {
+    if (!control->isVisible())
+        return false;
+    QRect seen = control->rect();
+    for (const QWidget* w = control; !w->isWindow(); w = w->parentWidget()) {
+        seen.translate(w->pos());
+        seen = seen.intersected(w->parentWidget()->rect());
+    }
+    return seen.size() == control->size();
+}
+
+QStringList tabThrough(QWidget* window, const std::function<void(QWidget*)>& atEachStop, int most) {
+    QStringList stops;
+    QWidget* start = window->focusWidget();
+    for (QWidget* focus = start; focus && stops.size() < most;) {
+        stops << focus->objectName();
+        atEachStop(focus);
+        QTest::keyClick(focus, Qt::Key_Tab);
+        focus = window->focusWidget();
+        if (focus == start)
+            break;
+    }
+    return stops;
+}
+
 bool waitFor(const std::function<bool()>& condition, int timeoutMs) {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {

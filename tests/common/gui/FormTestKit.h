@@ -67,6 +67,16 @@ private:
     QList<Answer> answers_;
 };
 
+// Whether all of a control can be seen: it lies wholly inside its window
+// and every box that holds it (a control scrolled out of its holder can't).
+bool wholeInSight(const QWidget* control);
+
+// Presses Tab in a window from the control with the focus round to it
+// again (at most `most` times), looking at each control as the focus
+// arrives there; returns their names in that order.
+QStringList tabThrough(QWidget* window, const std::function<void(QWidget*)>& atEachStop,
+                       int most = 80);
+
 // Runs the event loop until the condition holds or the time is up.
 bool waitFor(const std::function<bool()>& condition, int timeoutMs = 5000);
 

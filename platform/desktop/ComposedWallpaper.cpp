@@ -98,7 +98,7 @@ ComposedWallpaper::Result ComposedWallpaper::prepare(const DesktopValues& values
                 ordered.append(m);
         for (const Monitor& m : ordered) {
             const QString path =
-                write(composeMonitor(m.geometry.size(), values, bitmaps, colour), result.error);
+                write(composeMonitor(m.pixelSize(), values, bitmaps, colour), result.error);
             if (path.isEmpty())
                 return fail();
             result.monitors.append({m, path});
@@ -108,9 +108,8 @@ ComposedWallpaper::Result ComposedWallpaper::prepare(const DesktopValues& values
     }
     const QImage picture =
         span == Span::Primary
-            ? composeMonitor(primaryMonitor(result.layout)->geometry.size(), values, bitmaps,
-                             colour)
-            : composeLayout(layoutBounds(result.layout), result.layout, values, bitmaps, colour);
+            ? composeMonitor(primaryMonitor(result.layout)->pixelSize(), values, bitmaps, colour)
+            : composeLayout(spannedBounds(result.layout), result.layout, values, bitmaps, colour);
     result.path = write(picture, result.error);
     if (result.path.isEmpty())
         return fail();

@@ -27,7 +27,7 @@ public:
 
     // What one picture is composed for.
     enum class Span {
-        Layout,  // the whole layout, each monitor's part composed for it
+        Layout,  // the whole layout from its origin, each monitor's part composed for it
         Primary, // the primary monitor alone
         Each,    // one picture for each monitor
     };

@@ -55,6 +55,14 @@ QStringList ComposedWallpaper::alternatingCopiesOf(const QString& bitmapPath) {
     return {stem + QStringLiteral("-A.bmp"), stem + QStringLiteral("-B.bmp")};
 }
 
+std::optional<QSize> ComposedWallpaper::primaryMonitorPixels() const {
+    const QList<Monitor> monitors = layout_();
+    const Monitor* primary = primaryMonitor(monitors);
+    if (!primary || primary->pixelSize().isEmpty())
+        return std::nullopt;
+    return primary->pixelSize();
+}
+
 ComposedWallpaper::Result ComposedWallpaper::prepare(const DesktopValues& values, Span span) {
     prepared_.clear();
     QImage bitmap;

@@ -58,6 +58,10 @@ public:
     // the next taken().
     void keep();
 
+    // The primary monitor's pixels in the layout there is now; none when
+    // the layout has no monitor.
+    std::optional<QSize> primaryMonitorPixels() const;
+
     // The numbered pictures beside a bitmap, in the order of their numbers.
     static QStringList picturesOf(const QString& bitmapPath);
     // The two copies of the bitmap that earlier versions handed Xfce,

@@ -92,6 +92,9 @@ public:
     AlsoTheRootWindow(std::unique_ptr<Desktop> desktop, const QString& display)
         : desktop_(std::move(desktop)), root_(display) {}
     QString name() const override { return desktop_->name(); }
+    std::optional<QSize> primaryMonitorPixels() const override {
+        return desktop_->primaryMonitorPixels();
+    }
     QString apply(const DesktopValues& values) override {
         QString problem = desktop_->apply(values);
         if (problem.isEmpty())

@@ -22,6 +22,9 @@ public:
 
     QString name() const override;
     QString apply(const DesktopValues& values) override;
+    std::optional<QSize> primaryMonitorPixels() const override {
+        return composed_.primaryMonitorPixels();
+    }
 
     // The file manager of a variant.
     static QString programOf(Variant variant);

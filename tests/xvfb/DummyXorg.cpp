@@ -81,7 +81,7 @@ QString logErrors(const QString& log) {
 
 } // namespace
 
-QString DummyXorg::output(int index) {
+QString DummyOutputs::output(int index) {
     return QStringLiteral("DUMMY%1").arg(index);
 }
 
@@ -187,11 +187,11 @@ QString runXrandr(const QString& display, const QStringList& arguments) {
     return {};
 }
 
-QString DummyXorg::xrandr(const QStringList& arguments) const {
+QString DummyOutputs::xrandr(const QStringList& arguments) const {
     return runXrandr(display_, arguments);
 }
 
-QString DummyXorg::addMode(int index, QSize size) const {
+QString DummyOutputs::addMode(int index, QSize size) const {
     const QStringList add{QStringLiteral("--addmode"), output(index), sizeText(size)};
     if (xrandr(add).isEmpty())
         return {};
@@ -202,7 +202,7 @@ QString DummyXorg::addMode(int index, QSize size) const {
     return xrandr(add);
 }
 
-QString DummyXorg::place(int index, QSize size, QPoint position, bool primary) const {
+QString DummyOutputs::place(int index, QSize size, QPoint position, bool primary) const {
     if (QString problem = addMode(index, size); !problem.isEmpty())
         return problem;
     QStringList arguments{QStringLiteral("--output"), output(index),
@@ -213,10 +213,10 @@ QString DummyXorg::place(int index, QSize size, QPoint position, bool primary) c
     return xrandr(arguments);
 }
 
-QString DummyXorg::switchOff(int index) const {
+QString DummyOutputs::switchOff(int index) const {
     return xrandr({QStringLiteral("--output"), output(index), QStringLiteral("--off")});
 }
 
-QString DummyXorg::makePrimary(int index) const {
+QString DummyOutputs::makePrimary(int index) const {
     return xrandr({QStringLiteral("--output"), output(index), QStringLiteral("--primary")});
 }

@@ -168,7 +168,9 @@ std::unique_ptr<Desktop> backendOf(Kind kind, ProcessRunner& runner,
     case Kind::LXQt:
         return std::make_unique<PcmanfmDesktop>(PcmanfmDesktop::Variant::LXQt, runner, layout);
     case Kind::LXDE:
-        return std::make_unique<PcmanfmDesktop>(PcmanfmDesktop::Variant::LXDE, runner, layout);
+        return std::make_unique<PcmanfmDesktop>(
+            PcmanfmDesktop::Variant::LXDE, runner, layout,
+            [display = session.display] { return PcmanfmDesktop::runningDesktopProfile(display); });
     }
     return nullptr;
 }

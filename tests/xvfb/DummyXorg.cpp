@@ -156,6 +156,16 @@ bool DummyXorg::start(const QList<QSize>& outputs) {
         }
         position.rx() += outputs[i].width();
     }
+    // A client that starts right after the outputs were set up may find
+    // the screen only partly updated (pcmanfm-qt then covers the first
+    // output alone); one more client that asks settles it, as the many
+    // clients of a session do long before its desktop starts.
+    if (const QString problem = DummyOutputs(display_).xrandr({QStringLiteral("--query")});
+        !problem.isEmpty()) {
+        why_ = problem;
+        display_.clear();
+        return false;
+    }
     return true;
 }
 

@@ -19,13 +19,10 @@
 #include "tests/xvfb/RootWindowProbe.h"
 #include "tests/xvfb/TwoHalves.h"
 
-#include <QDebug>
 #include <QDir>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -147,9 +144,6 @@ TEST(X11LayoutChange, EveryMonitorIsRightAfterEveryChangeAndNothingIsRecorded) {
         EXPECT_TRUE(serveUntil([&] { return shows(probe.grab(), step.screen, step.probes); }))
             << step.what << ":" << differences(probe.grab(), step.screen, step.probes);
         EXPECT_EQ(QImage(bitmap).size(), step.bitmap) << step.what;
-        for (QScreen* sc : QGuiApplication::screens())
-            qWarning() << step.what << sc->name() << sc->geometry()
-                       << (sc == QGuiApplication::primaryScreen());
     }
     EXPECT_TRUE(env.errors.calls.isEmpty()) << env.errors.messages().join(u'\n').toStdString();
     EXPECT_EQ(env.registry.data(Hive::CurrentUser).serialize(QString()), settings);

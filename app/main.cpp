@@ -1,3 +1,4 @@
+#include "engine/WallpaperImage.h"
 #include "engine/Windows.h"
 #include "gui/ErrorWindowForm.h"
 #include "gui/MainForm.h"
@@ -21,9 +22,12 @@
 #include "platform/SingleInstance.h"
 #include "platform/WindowActivation.h"
 #include "platform/desktop/DesktopFactory.h"
+#include "platform/desktop/LayoutWatch.h"
 #include "platform/desktop/ProcessRunner.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <optional>
 
 int main(int argc, char* argv[]) {
     // Read before the application object takes it away: a copy that finds
@@ -50,8 +54,8 @@ int main(int argc, char* argv[]) {
     SystemProcessRunner runner;
     SystemLauncher launcher;
     DesktopHelp help;
-    const std::unique_ptr<Desktop> desktop =
-        createDesktop(DesktopSession::fromEnvironment(), runner);
+    const DesktopSession session = DesktopSession::fromEnvironment();
+    const std::unique_ptr<Desktop> desktop = createDesktop(session, runner);
     LocalSocketInstance instance(frmMain::Caption(), folders.privateRuntimeFolder());
     instance.setActivationToken(activationToken);
     SystemTray tray;
@@ -84,5 +88,12 @@ int main(int argc, char* argv[]) {
     installSessionEndHandlers();
     if (!Main(QApplication::arguments().mid(1)))
         return 0;
+    // A new monitor layout shows the wallpaper again, composed for it.
+    LayoutWatch layoutWatch(session.wayland ? QString() : session.display,
+                            qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")
+                                ? std::nullopt
+                                : std::optional(QDBusConnection::sessionBus()));
+    layoutWatch.setReaction(ShowWallpaperAgain);
+
     return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include "engine/FileRoutines.h"
 #include "engine/INIFuncs.h"
 #include "engine/Options.h"
+#include "engine/ProgramBusy.h"
 #include "engine/ProgramState.h"
 #include "engine/WallpaperPlacement.h"
 #include "engine/WallpaperRender.h"
@@ -15,6 +16,8 @@
 #include "platform/Services.h"
 #include "runtime/RuntimeError.h"
 
+#include <QFileInfo>
+#include <QScopedValueRollback>
 #include <QStringList>
 #include <functional>
 #ifdef __GLIBC__
@@ -117,13 +120,21 @@ bool applyToDesktop(const DesktopValues& values) {
     return false;
 }
 
+// What the bitmap is rendered for: the primary monitor in the pixels it
+// shows, as the desktop lays out its monitors now, else the primary screen.
+QSize primaryMonitorPixels() {
+    if (const Desktop* desktop = services().desktop)
+        if (const std::optional<QSize> pixels = desktop->primaryMonitorPixels())
+            return *pixels;
+    return QSize(services().screen->widthPixels(), services().screen->heightPixels());
+}
+
 // The entry rendered again as for a monitor of another size than the
-// primary screen's, which the bitmap was rendered for: what the desktop
-// places on that monitor.
-std::function<QImage(QSize)> monitorRenderer(const QString& path, int16_t position, int32_t left,
-                                             int32_t top, int32_t width, int32_t height,
-                                             int32_t rotation) {
-    const QSize primary(services().screen->widthPixels(), services().screen->heightPixels());
+// primary one, which the bitmap was rendered for: what the desktop places
+// on that monitor.
+std::function<QImage(QSize)> monitorRenderer(QSize primary, const QString& path, int16_t position,
+                                             int32_t left, int32_t top, int32_t width,
+                                             int32_t height, int32_t rotation) {
     return [=](QSize monitor) {
         if (monitor == primary)
             return QImage();
@@ -136,6 +147,15 @@ std::function<QImage(QSize)> monitorRenderer(const QString& path, int16_t positi
         return host.LEAD1.image();
     };
 }
+
+void showFailure(const RuntimeError& e) {
+    ShowErrorMessage(e.description().isEmpty() ? standardErrorText(e.number()) : e.description(), 0,
+                     QString());
+}
+
+// A display under way: the error window it may open serves events, and a
+// new layout must not be shown in the middle of it.
+bool displaying = false;
 
 } // namespace
 
@@ -167,13 +187,18 @@ int32_t SetWallpaperImage(const QString& path, int16_t& position, int32_t colour
                           int32_t top, int32_t width, int32_t height, int32_t& rotation) {
     const GiveMemoryBack afterwards;
     const BusyPointer busy;
+    const QScopedValueRollback during(displaying, true);
+    const WallpaperRequest request{path, position, colour, left, top, width, height, rotation};
     try {
         const QString bitmap = wallpaperBitmapPath();
+        const QSize primary = path.isEmpty() ? QSize() : primaryMonitorPixels();
         const std::function<QImage(QSize)> forMonitor =
-            path.isEmpty() ? nullptr
-                           : monitorRenderer(path, position, left, top, width, height, rotation);
+            path.isEmpty()
+                ? nullptr
+                : monitorRenderer(primary, path, position, left, top, width, height, rotation);
         if (!path.isEmpty()) {
             frmLeadControl host;
+            host.monitor = primary;
             const int32_t code =
                 BuildWallpaperImage(host, path, position, left, top, width, height, rotation);
             if (code != 0)
@@ -198,13 +223,49 @@ int32_t SetWallpaperImage(const QString& path, int16_t& position, int32_t colour
         SaveRegString(kLastFileKey, QStringLiteral("LastFile"), path, true, REG_SZ);
         if (colour != -1)
             saveDesktopValue(kColorsKey, QStringLiteral("Background"), backgroundText(colour));
+        CurrentWallpaper.shown = request;
         return 0;
     } catch (const RuntimeError& e) {
-        const QString text =
-            e.description().isEmpty() ? standardErrorText(e.number()) : e.description();
-        ShowErrorMessage(text, 0, QString());
+        showFailure(e);
         return kWallpaperFailureShown;
     }
+}
+
+bool ShowWallpaperAgain() {
+    if (ThisRun.ending || !CurrentWallpaper.shown)
+        return true;
+    if (displaying || ProgramIsBusy())
+        return false;
+    const GiveMemoryBack afterwards;
+    const QScopedValueRollback during(displaying, true);
+    const WallpaperRequest& r = *CurrentWallpaper.shown;
+    int16_t position = r.position;
+    int32_t rotation = r.rotation;
+    try {
+        const QString bitmap = wallpaperBitmapPath();
+        std::function<QImage(QSize)> forMonitor;
+        if (!r.path.isEmpty()) {
+            const QSize primary = primaryMonitorPixels();
+            frmLeadControl host;
+            host.monitor = primary;
+            if (BuildWallpaperImage(host, r.path, position, r.left, r.top, r.width, r.height,
+                                    rotation) == 0) {
+                if (const int32_t saved = host.LEAD1.save(bitmap))
+                    raiseError(saved);
+                forMonitor = monitorRenderer(primary, r.path, r.position, r.left, r.top, r.width,
+                                             r.height, r.rotation);
+            } else if (!QFileInfo::exists(bitmap)) {
+                return true; // nothing left to show
+            }
+        }
+        DesktopValues values = desktopValuesFor(r.path.isEmpty() ? QString() : bitmap, bitmap,
+                                                tilingValuesFor(position), r.colour);
+        values.bitmapFor = forMonitor;
+        applyToDesktop(values);
+    } catch (const RuntimeError& e) {
+        showFailure(e);
+    }
+    return true;
 }
 
 QString GetImageErrorText(int32_t code) {

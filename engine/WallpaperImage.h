@@ -4,10 +4,22 @@
 #include <cstdint>
 #include <optional>
 
+// What SetWallpaperImage was asked to put on the desktop.
+struct WallpaperRequest {
+    QString path; // empty: no wallpaper
+    int16_t position = 0;
+    int32_t colour = -1;
+    int32_t left = -1, top = 0, width = 0, height = 0;
+    int32_t rotation = 0;
+};
+
 // What is on the desktop as far as this run knows.
 struct CurrentWallpaperRecord {
     QString Path;         // the picture of the last successful display
     int32_t Rotation = 0; // of the entry being displayed
+    // What the desktop took last in this run (a cleared wallpaper
+    // included), to be shown again for a new monitor layout.
+    std::optional<WallpaperRequest> shown;
 };
 
 // SetWallpaperImage's answer when it has already told the user what went
@@ -21,6 +33,16 @@ constexpr int32_t kWallpaperFailureShown = -1;
 // kWallpaperFailureShown. Position 0 comes back as the placement chosen.
 int32_t SetWallpaperImage(const QString& path, int16_t& position, int32_t colour, int32_t left,
                           int32_t top, int32_t width, int32_t height, int32_t& rotation);
+
+// Shows what this run last put on the desktop once more, for the monitors
+// there are now: the bitmap rendered again for the primary monitor, and the
+// desktop given its values again, each monitor its part composed for it.
+// It is no change of wallpaper: the list, its schedule and the settings
+// stay as they are. A picture that can no longer be read leaves the bitmap
+// as it was, placed for the new layout. Nothing is done before this run
+// has shown anything, or once it is ending. False when it can't be done
+// now, while long work or another display is under way: ask again later.
+bool ShowWallpaperAgain();
 
 QString GetImageErrorText(int32_t code);
 

@@ -42,4 +42,8 @@ public:
     virtual QString name() const = 0;
     // Applies the values; an empty string on success, else what went wrong.
     virtual QString apply(const DesktopValues& values) = 0;
+    // The primary monitor's size in the pixels it shows, as this desktop
+    // lays out its monitors now (the toolkit's account may be late or
+    // scaled); none where the screen's own size is to be used.
+    virtual std::optional<QSize> primaryMonitorPixels() const { return std::nullopt; }
 };

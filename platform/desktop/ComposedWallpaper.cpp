@@ -55,6 +55,14 @@ QStringList ComposedWallpaper::alternatingCopiesOf(const QString& bitmapPath) {
     return {stem + QStringLiteral("-A.bmp"), stem + QStringLiteral("-B.bmp")};
 }
 
+std::optional<QSize> ComposedWallpaper::primaryMonitorPixels() const {
+    const QList<Monitor> monitors = layout_();
+    const Monitor* primary = primaryMonitor(monitors);
+    if (!primary || primary->pixelSize().isEmpty())
+        return std::nullopt;
+    return primary->pixelSize();
+}
+
 ComposedWallpaper::Result ComposedWallpaper::prepare(const DesktopValues& values, Span span) {
     prepared_.clear();
     QImage bitmap;
@@ -98,7 +106,7 @@ ComposedWallpaper::Result ComposedWallpaper::prepare(const DesktopValues& values
                 ordered.append(m);
         for (const Monitor& m : ordered) {
             const QString path =
-                write(composeMonitor(m.geometry.size(), values, bitmaps, colour), result.error);
+                write(composeMonitor(m.pixelSize(), values, bitmaps, colour), result.error);
             if (path.isEmpty())
                 return fail();
             result.monitors.append({m, path});
@@ -108,9 +116,8 @@ ComposedWallpaper::Result ComposedWallpaper::prepare(const DesktopValues& values
     }
     const QImage picture =
         span == Span::Primary
-            ? composeMonitor(primaryMonitor(result.layout)->geometry.size(), values, bitmaps,
-                             colour)
-            : composeLayout(layoutBounds(result.layout), result.layout, values, bitmaps, colour);
+            ? composeMonitor(primaryMonitor(result.layout)->pixelSize(), values, bitmaps, colour)
+            : composeLayout(spannedBounds(result.layout), result.layout, values, bitmaps, colour);
     result.path = write(picture, result.error);
     if (result.path.isEmpty())
         return fail();

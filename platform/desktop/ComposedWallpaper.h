@@ -27,7 +27,7 @@ public:
 
     // What one picture is composed for.
     enum class Span {
-        Layout,  // the whole layout, each monitor's part composed for it
+        Layout,  // the whole layout from its origin, each monitor's part composed for it
         Primary, // the primary monitor alone
         Each,    // one picture for each monitor
     };
@@ -57,6 +57,10 @@ public:
     // The desktop may still read it: it stays, as do the older ones, until
     // the next taken().
     void keep();
+
+    // The primary monitor's pixels in the layout there is now; none when
+    // the layout has no monitor.
+    std::optional<QSize> primaryMonitorPixels() const;
 
     // The numbered pictures beside a bitmap, in the order of their numbers.
     static QStringList picturesOf(const QString& bitmapPath);

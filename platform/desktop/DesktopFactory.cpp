@@ -2,6 +2,7 @@
 
 #include "platform/desktop/GnomeDesktop.h"
 #include "platform/desktop/KdeDesktop.h"
+#include "platform/desktop/MutterDisplayConfig.h"
 #include "platform/desktop/PcmanfmDesktop.h"
 #include "platform/desktop/ProcessRunner.h"
 #include "platform/desktop/RecordingDesktop.h"
@@ -91,6 +92,9 @@ public:
     AlsoTheRootWindow(std::unique_ptr<Desktop> desktop, const QString& display)
         : desktop_(std::move(desktop)), root_(display) {}
     QString name() const override { return desktop_->name(); }
+    std::optional<QSize> primaryMonitorPixels() const override {
+        return desktop_->primaryMonitorPixels();
+    }
     QString apply(const DesktopValues& values) override {
         QString problem = desktop_->apply(values);
         if (problem.isEmpty())
@@ -125,28 +129,48 @@ QString toolOf(Kind kind) {
     }
 }
 
-std::unique_ptr<Desktop> backendOf(Kind kind, ProcessRunner& runner, const QString& display) {
+// Where a backend learns the monitors, in the pixels each shows: GNOME's
+// compositor tells its own layout and scales (the toolkit's account of a
+// scaled monitor there depends on how the program reaches the display);
+// any other X11 session has the X server's, which also names the outputs
+// Xfce keeps its settings under; Plasma's shell counts its screens as the
+// toolkit does, on Wayland with the toolkit's scale, so it and any other
+// Wayland desktop get the toolkit's.
+ComposedWallpaper::Layout layoutOf(Kind kind, const DesktopSession& session) {
+    if (kind == Kind::Kde)
+        return qtMonitors;
+    const QString display = session.wayland ? QString() : session.display;
+    const bool compositor = kind == Kind::Gnome;
+    return [display, compositor] {
+        QList<Monitor> monitors;
+        if (compositor)
+            monitors = mutter::sessionMonitors();
+        if (monitors.isEmpty() && !display.isEmpty())
+            monitors = X11Desktop::monitors(display);
+        return monitors.isEmpty() ? qtMonitors() : monitors;
+    };
+}
+
+std::unique_ptr<Desktop> backendOf(Kind kind, ProcessRunner& runner,
+                                   const DesktopSession& session) {
+    ComposedWallpaper::Layout layout = layoutOf(kind, session);
     switch (kind) {
     case Kind::Gnome:
-        return std::make_unique<GnomeDesktop>(GnomeDesktop::Family::Gnome, runner);
+        return std::make_unique<GnomeDesktop>(GnomeDesktop::Family::Gnome, runner, layout);
     case Kind::Cinnamon:
-        return std::make_unique<GnomeDesktop>(GnomeDesktop::Family::Cinnamon, runner);
+        return std::make_unique<GnomeDesktop>(GnomeDesktop::Family::Cinnamon, runner, layout);
     case Kind::Mate:
-        return std::make_unique<GnomeDesktop>(GnomeDesktop::Family::Mate, runner);
+        return std::make_unique<GnomeDesktop>(GnomeDesktop::Family::Mate, runner, layout);
     case Kind::Kde:
-        return std::make_unique<KdeDesktop>(std::make_unique<DBusPlasmaScripting>());
+        return std::make_unique<KdeDesktop>(std::make_unique<DBusPlasmaScripting>(), layout);
     case Kind::Xfce:
-        // The desktop names its settings after the X server's monitors and
-        // their outputs.
-        return std::make_unique<XfceDesktop>(runner, [display] {
-            const QList<Monitor> monitors =
-                display.isEmpty() ? QList<Monitor>() : X11Desktop::monitors(display);
-            return monitors.isEmpty() ? qtMonitors() : monitors;
-        });
+        return std::make_unique<XfceDesktop>(runner, layout);
     case Kind::LXQt:
-        return std::make_unique<PcmanfmDesktop>(PcmanfmDesktop::Variant::LXQt, runner);
+        return std::make_unique<PcmanfmDesktop>(PcmanfmDesktop::Variant::LXQt, runner, layout);
     case Kind::LXDE:
-        return std::make_unique<PcmanfmDesktop>(PcmanfmDesktop::Variant::LXDE, runner);
+        return std::make_unique<PcmanfmDesktop>(
+            PcmanfmDesktop::Variant::LXDE, runner, layout,
+            [display = session.display] { return PcmanfmDesktop::runningDesktopProfile(display); });
     }
     return nullptr;
 }
@@ -197,7 +221,7 @@ std::unique_ptr<Desktop> createDesktop(const DesktopSession& session, ProcessRun
     QString missing;
     if (kind) {
         if (runner.available(toolOf(*kind))) {
-            std::unique_ptr<Desktop> backend = backendOf(*kind, runner, session.display);
+            std::unique_ptr<Desktop> backend = backendOf(*kind, runner, session);
             if (drawsInWindows(*kind) && !session.wayland && !session.display.isEmpty())
                 return std::make_unique<AlsoTheRootWindow>(std::move(backend), session.display);
             return backend;

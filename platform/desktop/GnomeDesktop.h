@@ -26,6 +26,9 @@ public:
 
     QString name() const override;
     QString apply(const DesktopValues& values) override;
+    std::optional<QSize> primaryMonitorPixels() const override {
+        return composed_.primaryMonitorPixels();
+    }
 
     // The schema the family keeps its background in.
     static QString schemaOf(Family family);

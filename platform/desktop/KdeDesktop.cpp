@@ -43,8 +43,11 @@ QString KdeDesktop::scriptFor(const Settings& settings) {
     // The script prints nothing: whatever the shell answers is a complaint.
     QString script = QStringLiteral("var plugin = %1;\n").arg(javaScriptString(settings.plugin));
     if (!settings.images.isEmpty()) {
-        // The shell numbers its screens its own way: they are matched by
-        // where they are.
+        // The shell numbers its screens its own way, and its scripts know
+        // them by geometry alone (no output names): they are matched by
+        // where they are, as the shell counts them, after every change of
+        // the layout (the shell may have handed one screen's desktop to
+        // another, as it does when the primary moves).
         script += QStringLiteral("var images = [\n");
         for (const auto& [screen, picture] : settings.images)
             script += QStringLiteral("    [%1, %2, %3, %4, %5],\n")
@@ -53,6 +56,8 @@ QString KdeDesktop::scriptFor(const Settings& settings) {
                           .arg(screen.width())
                           .arg(screen.height())
                           .arg(imageUri(picture));
+        // A screen whose new size the shell has not taken yet is still
+        // found where it begins.
         script += QStringLiteral(
             "];\n"
             "function imageOf(screen) {\n"
@@ -61,6 +66,10 @@ QString KdeDesktop::scriptFor(const Settings& settings) {
             "        var m = images[j];\n"
             "        if (g.x == m[0] && g.y == m[1] && g.width == m[2] && g.height == m[3])\n"
             "            return m[4];\n"
+            "    }\n"
+            "    for (var k = 0; g && k < images.length; ++k) {\n"
+            "        if (g.x == images[k][0] && g.y == images[k][1])\n"
+            "            return images[k][4];\n"
             "    }\n"
             "    return images[0][4];\n"
             "}\n");

@@ -22,6 +22,9 @@ public:
 
     QString name() const override { return QStringLiteral("KDE Plasma"); }
     QString apply(const DesktopValues& values) override;
+    std::optional<QSize> primaryMonitorPixels() const override {
+        return composed_.primaryMonitorPixels();
+    }
 
     // A screen, by its geometry as the shell counts it, and the picture its
     // desktop is to show.

@@ -48,6 +48,13 @@ QRect layoutBounds(const QList<Monitor>& monitors) {
     return bounds;
 }
 
+QRect spannedBounds(const QList<Monitor>& monitors) {
+    const QRect bounds = layoutBounds(monitors);
+    if (bounds.isEmpty() || bounds.left() < 0 || bounds.top() < 0)
+        return bounds;
+    return QRect(QPoint(0, 0), bounds.bottomRight());
+}
+
 const Monitor* primaryMonitor(const QList<Monitor>& monitors) {
     for (const Monitor& m : monitors)
         if (m.primary)

@@ -1,12 +1,19 @@
 #include "platform/desktop/PcmanfmDesktop.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/desktop/ProcessRunner.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <unistd.h>
 #include <utility>
 
 PcmanfmDesktop::PcmanfmDesktop(Variant variant, ProcessRunner& runner,
-                               ComposedWallpaper::Layout layout)
-    : variant_(variant), runner_(runner), composed_(std::move(layout)) {}
+                               ComposedWallpaper::Layout layout, Profile profile)
+    : variant_(variant), runner_(runner), composed_(std::move(layout)),
+      profile_(profile ? std::move(profile) : Profile([] { return runningDesktopProfile(); })) {}
 
 QString PcmanfmDesktop::name() const {
     return variant_ == Variant::LXQt ? QStringLiteral("LXQt") : QStringLiteral("LXDE");
@@ -16,25 +23,156 @@ QString PcmanfmDesktop::programOf(Variant variant) {
     return variant == Variant::LXQt ? QStringLiteral("pcmanfm-qt") : QStringLiteral("pcmanfm");
 }
 
+QString PcmanfmDesktop::desktopProfileOf(const QStringList& commandLine) {
+    if (commandLine.isEmpty() || QFileInfo(commandLine.first()).fileName() != u"pcmanfm" ||
+        !commandLine.contains(QStringLiteral("--desktop")))
+        return {};
+    for (qsizetype i = 1; i < commandLine.size(); ++i) {
+        const QString& a = commandLine[i];
+        if (a.startsWith(QStringLiteral("--profile=")))
+            return a.mid(10);
+        if ((a == u"--profile" || a == u"-p") && i + 1 < commandLine.size())
+            return commandLine[i + 1];
+        if (a.startsWith(QStringLiteral("-p")) && !a.startsWith(QStringLiteral("--")))
+            return a.mid(2);
+    }
+    return QStringLiteral("default");
+}
+
+namespace {
+
+// A process's own value of an environment variable; empty when unset.
+QByteArray environmentOf(const QString& processFolder, const QByteArray& name) {
+    QFile file(processFolder + QStringLiteral("/environ"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray prefix = name + '=';
+    for (const QByteArray& entry : file.readAll().split('\0'))
+        if (entry.startsWith(prefix))
+            return entry.mid(prefix.size());
+    return {};
+}
+
+} // namespace
+
+QString PcmanfmDesktop::runningDesktopProfile(const QString& display) {
+    const QByteArray ours = display.isEmpty() ? qgetenv("DISPLAY") : display.toLocal8Bit();
+    const QDir processes(QStringLiteral("/proc"));
+    const QStringList ids = processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& id : ids) {
+        bool number = false;
+        id.toInt(&number);
+        if (!number || QFileInfo(processes.filePath(id)).ownerId() != getuid())
+            continue;
+        QFile file(processes.filePath(id) + QStringLiteral("/cmdline"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        QStringList commandLine;
+        for (const QByteArray& part : file.readAll().split('\0'))
+            if (!part.isEmpty())
+                commandLine << QString::fromLocal8Bit(part);
+        const QString profile = desktopProfileOf(commandLine);
+        // Another session's desktop, on another display, is not ours.
+        if (!profile.isEmpty() && environmentOf(processes.filePath(id), "DISPLAY") == ours)
+            return profile;
+    }
+    return {};
+}
+
+QByteArray PcmanfmDesktop::withWallpaper(const QByteArray& settings, const QString& mode,
+                                         const QString& picture) {
+    // The desktop's own group is "*"; the other groups are its icons'.
+    QList<QByteArray> lines = settings.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    QList<std::pair<QByteArray, QByteArray>> wanted{{"wallpaper_mode", mode.toUtf8()},
+                                                    {"wallpaper_common", "1"}};
+    if (!picture.isEmpty())
+        wanted.append({"wallpaper", picture.toUtf8()});
+    qsizetype group = lines.indexOf(QByteArray("[*]"));
+    if (group < 0) {
+        lines.prepend(QByteArray());
+        lines.prepend("[*]");
+        group = 0;
+    }
+    qsizetype end = group + 1;
+    while (end < lines.size() && !lines[end].startsWith('['))
+        ++end;
+    for (const auto& [key, value] : wanted) {
+        const QByteArray line = key + '=' + value;
+        qsizetype at = -1;
+        for (qsizetype i = group + 1; i < end && at < 0; ++i)
+            if (lines[i].startsWith(key + '=') || lines[i].startsWith(key + ' '))
+                at = i;
+        if (at >= 0) {
+            lines[at] = line;
+        } else {
+            // After the group's last entry, before the blank that ends it.
+            qsizetype insert = end;
+            while (insert > group + 1 && lines[insert - 1].trimmed().isEmpty())
+                --insert;
+            lines.insert(insert, line);
+            ++end;
+        }
+    }
+    return lines.join('\n') + '\n';
+}
+
+QString PcmanfmDesktop::setOtherMonitors(int monitors, const QString& mode,
+                                         const QString& picture) {
+    const QString profile = profile_();
+    if (profile.isEmpty() || monitors < 2)
+        return {};
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/pcmanfm/") + profile;
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("the folder %1 could not be made").arg(folder);
+    for (int n = 1; n < monitors; ++n) {
+        const QString path = folder + QStringLiteral("/desktop-items-%1.conf").arg(n);
+        QFile file(path);
+        QByteArray settings;
+        if (file.exists()) {
+            if (!file.open(QIODevice::ReadOnly))
+                return QStringLiteral("%1 could not be read").arg(path);
+            settings = file.readAll();
+        }
+        const QByteArray changed = withWallpaper(settings, mode, picture);
+        if (changed == settings)
+            continue;
+        QString reason;
+        if (replaceFileContent(path, changed, &reason) != 0)
+            return QStringLiteral("%1 could not be written (%2)").arg(path, reason);
+    }
+    return {};
+}
+
 QString PcmanfmDesktop::apply(const DesktopValues& values) {
     const bool lxqt = variant_ == Variant::LXQt;
-    const ComposedWallpaper::Result composed = composed_.prepare(
-        values, lxqt ? ComposedWallpaper::Span::Primary : ComposedWallpaper::Span::Layout);
+    const ComposedWallpaper::Result composed = composed_.prepare(values);
     if (!composed.error.isEmpty())
         return composed.error;
-    // Its "screen" mode spans the picture over the whole X screen; with one
-    // monitor, stretching is the same and older versions know it.
-    const bool spanned = !lxqt && composed.layout.size() > 1;
+    // pcmanfm's "screen" mode spans the picture over the whole X screen;
+    // with one monitor, stretching is the same and older versions know it.
+    // pcmanfm-qt stretches it over its one desktop, which is the X screen.
+    const QString mode = composed.path.isEmpty()               ? QStringLiteral("color")
+                         : !lxqt && composed.layout.size() > 1 ? QStringLiteral("screen")
+                                                               : QStringLiteral("stretch");
     // Cleared before this run showed any picture: there is no folder for
     // one, and the desktop's own colour has to do.
-    const QStringList arguments =
-        composed.path.isEmpty() ? QStringList{QStringLiteral("--wallpaper-mode=color")}
-                                : QStringList{QStringLiteral("--set-wallpaper=") + composed.path,
-                                              spanned ? QStringLiteral("--wallpaper-mode=screen")
-                                                      : QStringLiteral("--wallpaper-mode=stretch")};
+    QStringList arguments;
+    if (!composed.path.isEmpty())
+        arguments << QStringLiteral("--set-wallpaper=") + composed.path;
+    arguments << QStringLiteral("--wallpaper-mode=") + mode;
     if (QString problem = runner_.runChecked(programOf(variant_), arguments); !problem.isEmpty()) {
         composed_.discard();
         return problem;
+    }
+    if (!lxqt) {
+        if (QString problem = setOtherMonitors(int(composed.layout.size()), mode, composed.path);
+            !problem.isEmpty()) {
+            composed_.keep(); // the first monitor shows it
+            return problem;
+        }
     }
     composed_.taken();
     return {};

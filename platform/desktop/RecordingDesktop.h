@@ -13,7 +13,9 @@ public:
         applied.append(values);
         return failure;
     }
+    std::optional<QSize> primaryMonitorPixels() const override { return primary; }
 
     QList<DesktopValues> applied;
-    QString failure; // what apply() answers; empty for success
+    QString failure;              // what apply() answers; empty for success
+    std::optional<QSize> primary; // the primary monitor it tells of; none: the screen's
 };

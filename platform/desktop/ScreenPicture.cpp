@@ -50,8 +50,17 @@ QImage composeLayout(const QRect& bounds, const QList<Monitor>& monitors,
     painter.setCompositionMode(QPainter::CompositionMode_Source);
     const Monitor* primary = primaryMonitor(monitors);
     const auto draw = [&](const Monitor& m) {
-        painter.drawImage(m.geometry.topLeft() - bounds.topLeft(),
-                          composeMonitor(m.geometry.size(), values, bitmaps, colour));
+        const QImage part = composeMonitor(m.pixelSize(), values, bitmaps, colour);
+        const QRect target = m.geometry.translated(-bounds.topLeft());
+        if (part.size() == target.size()) {
+            painter.drawImage(target.topLeft(), part);
+        } else {
+            // A monitor of a smaller scale than the picture's: the desktop
+            // shrinks its part back to the pixels it was composed in.
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(target, part);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+        }
     };
     for (const Monitor& m : monitors)
         if (&m != primary && !m.geometry.isEmpty())

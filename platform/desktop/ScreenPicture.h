@@ -32,9 +32,10 @@ private:
 // One monitor as the desktop is to show it.
 QImage composeMonitor(QSize monitor, const DesktopValues& values, MonitorBitmaps& bitmaps,
                       QRgb colour);
-// The rectangle `bounds` of the layout: each monitor's part composed for
-// that monitor, nothing of it across the edge of another, and the colour
-// where no monitor is. Where monitors overlap, the primary's picture shows.
+// The rectangle `bounds` of the layout: each monitor's part composed in
+// its own pixels (and scaled to its geometry where that is of another
+// size), nothing of it across the edge of another, and the colour where no
+// monitor is. Where monitors overlap, the primary's picture shows.
 QImage composeLayout(const QRect& bounds, const QList<Monitor>& monitors,
                      const DesktopValues& values, MonitorBitmaps& bitmaps, QRgb colour);
 

@@ -3,10 +3,7 @@
 #include "platform/ImageBox.h"
 #include "platform/desktop/ScreenPicture.h"
 
-#include <QGuiApplication>
 #include <QRegion>
-#include <QScreen>
-#include <QTimer>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -329,39 +326,14 @@ bool X11Desktop::coverScreen(const QList<DesktopWindow>& windows, QSize screen) 
     return uncovered.isEmpty();
 }
 
-X11Desktop::X11Desktop(QString displayName) : displayName_(std::move(displayName)) {
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    if (!app)
-        return;
-    // A monitor plugged in, taken away or resized: the root is ours to
-    // paint, so it gets its new picture at once. The screens often change
-    // several at a time; they are painted once when the changes are done.
-    screenWatch_ = std::make_unique<QObject>();
-    auto* later = new QTimer(screenWatch_.get());
-    later->setSingleShot(true);
-    later->setInterval(0);
-    QObject::connect(later, &QTimer::timeout, screenWatch_.get(), [this] { repaint(); });
-    const auto watch = [later](QScreen* screen) {
-        QObject::connect(screen, &QScreen::geometryChanged, later, qOverload<>(&QTimer::start));
-    };
-    for (QScreen* screen : QGuiApplication::screens())
-        watch(screen);
-    QObject::connect(app, &QGuiApplication::screenAdded, later, [later, watch](QScreen* screen) {
-        watch(screen);
-        later->start();
-    });
-    QObject::connect(app, &QGuiApplication::screenRemoved, later, qOverload<>(&QTimer::start));
-    QObject::connect(app, &QGuiApplication::primaryScreenChanged, later,
-                     qOverload<>(&QTimer::start));
-}
+X11Desktop::X11Desktop(QString displayName) : displayName_(std::move(displayName)) {}
 
-X11Desktop::~X11Desktop() = default;
-
-QString X11Desktop::repaint() {
-    if (!shown_)
-        return {};
-    const DesktopValues values = *shown_;
-    return apply(values);
+std::optional<QSize> X11Desktop::primaryMonitorPixels() const {
+    const QList<Monitor> layout = monitors(displayName_);
+    const Monitor* primary = primaryMonitor(layout);
+    if (!primary || primary->pixelSize().isEmpty())
+        return std::nullopt;
+    return primary->pixelSize();
 }
 
 QString X11Desktop::apply(const DesktopValues& values) {
@@ -432,6 +404,5 @@ QString X11Desktop::apply(const DesktopValues& values) {
     }
     XSetCloseDownMode(display, RetainPermanent);
     XCloseDisplay(display);
-    shown_ = values;
     return {};
 }

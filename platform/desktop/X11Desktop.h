@@ -4,10 +4,8 @@
 #include "platform/desktop/Monitors.h"
 
 #include <QList>
-#include <QObject>
 #include <QRect>
 #include <QString>
-#include <memory>
 #include <optional>
 
 // A window that draws a desktop of its own (of type
@@ -22,21 +20,17 @@ struct DesktopWindow {
 // Xvfb): the screen picture becomes the root window's background pixmap,
 // published in _XROOTPMAP_ID and ESETROOT_PMAP_ID for terminals and panels
 // that show the wallpaper through, and kept after the program exits. The
-// picture is composed monitor by monitor (RandR monitors, else Xinerama's),
-// and composed again when the application's screens change. When desktop
-// windows cover the whole root window, nobody would see it: that is refused
-// instead.
+// picture is composed monitor by monitor (RandR monitors, else Xinerama's).
+// When desktop windows cover the whole root window, nobody would see it:
+// that is refused instead.
 class X11Desktop final : public Desktop {
 public:
     // An empty name means $DISPLAY.
     explicit X11Desktop(QString displayName = {});
-    ~X11Desktop() override;
 
     QString name() const override { return QStringLiteral("X11"); }
     QString apply(const DesktopValues& values) override;
-    // Paints the last values again for the monitors there are now; an
-    // empty string also when nothing was painted yet.
-    QString repaint();
+    std::optional<QSize> primaryMonitorPixels() const override;
 
     // The desktop windows shown on the display; none when it can't be opened.
     static QList<DesktopWindow> desktopWindows(const QString& displayName = {});
@@ -50,8 +44,6 @@ private:
     QString displayName_;
     // Colour -1 keeps the desktop's colour: the one this run set last.
     std::optional<int32_t> lastColour_;
-    std::optional<DesktopValues> shown_; // what was painted last
-    std::unique_ptr<QObject> screenWatch_;
 };
 
 // Why a desktop drawn by another program can't be given the wallpaper.

@@ -21,6 +21,9 @@ public:
 
     QString name() const override { return QStringLiteral("Xfce"); }
     QString apply(const DesktopValues& values) override;
+    std::optional<QSize> primaryMonitorPixels() const override {
+        return composed_.primaryMonitorPixels();
+    }
 
     // The desktop's image-style values this program uses.
     enum ImageStyle { None = 0, Centred = 1, Tiled = 2, Stretched = 3 };

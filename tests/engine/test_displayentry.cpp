@@ -1,6 +1,7 @@
 #include "engine/DisplayEntry.h"
 #include "engine/MagicList.h"
 #include "engine/Options.h"
+#include "engine/ProgramBusy.h"
 #include "engine/ProgramState.h"
 #include "engine/WallpaperImage.h"
 #include "platform/desktop/RecordingDesktop.h"
@@ -8,6 +9,7 @@
 #include "tests/common/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
@@ -84,6 +86,21 @@ TEST_F(DisplayEntryTest, TheDesktopCanHaveTheEntryRenderedForAnotherMonitor) {
     // Clearing has nothing to render.
     show(list.GetCount());
     EXPECT_FALSE(desktop.applied.last().bitmapFor);
+}
+
+// A desktop that knows its monitors better than the toolkit (a scaled
+// monitor on GNOME, a layout the toolkit has not caught up with) has the
+// bitmap rendered for its primary monitor's pixels.
+TEST_F(DisplayEntryTest, TheBitmapIsRenderedForThePrimaryMonitorTheDesktopTellsOf) {
+    ASSERT_GE(list.AddItem(picture(QStringLiteral("D"), QSize(200, 100)), 0x0080FF, 4), 0);
+    env.screen.width = 3200;
+    env.screen.height = 2400;
+    desktop.primary = QSize(1600, 1200);
+    show(3);
+    ASSERT_EQ(desktop.applied.size(), 1);
+    EXPECT_EQ(QImage(desktop.applied[0].wallpaperPath).size(), QSize(1600, 800));
+    EXPECT_TRUE(desktop.applied[0].bitmapFor(QSize(1600, 1200)).isNull());
+    EXPECT_EQ(desktop.applied[0].bitmapFor(QSize(3200, 2400)).size(), QSize(3200, 1600));
 }
 
 TEST_F(DisplayEntryTest, TilingValuesFollowThePlacementUsed) {
@@ -282,6 +299,94 @@ TEST_F(DisplayEntryTest, ADesktopNobodySetRefusesTheWallpaperAndSaysSo) {
         env.errors.calls[0].message.startsWith(QStringLiteral("Can not set Wallpaper Image")));
     EXPECT_TRUE(CurrentWallpaper.Path.isEmpty());
     services().desktop = &desktop;
+}
+
+// A new monitor layout: what the desktop shows is shown again, rendered
+// for the primary monitor there is now, and nothing is recorded.
+TEST_F(DisplayEntryTest, ANewLayoutShowsTheEntryAgainForItAndRecordsNothing) {
+    ASSERT_GE(list.AddItem(picture(QStringLiteral("D"), QSize(200, 100)), 0x0080FF, 4), 0);
+    list.SetSchUpdateOption(0);
+    list.SetSchInterval(60);
+    show(3); // due: stamped
+    const QString bitmap = env.folders.documents + QStringLiteral("/ZOZ.bmp");
+    ASSERT_EQ(QImage(bitmap).size(), QSize(1024, 512));
+    const QByteArray settings = env.registry.data(Hive::CurrentUser).serialize(QString());
+    ASSERT_TRUE(option(QStringLiteral("LastUpdateTime")));
+    const QDateTime stamped = Options.LastUpdateTime;
+    env.clock.advanceSeconds(3600);
+
+    // The primary monitor is now 800 x 600.
+    env.screen.width = 800;
+    env.screen.height = 600;
+    EXPECT_TRUE(ShowWallpaperAgain());
+    ASSERT_EQ(desktop.applied.size(), 2);
+    EXPECT_EQ(QImage(bitmap).size(), QSize(800, 400));
+    const DesktopValues& again = desktop.applied[1];
+    EXPECT_EQ(again.wallpaperPath, bitmap);
+    EXPECT_EQ(again.background, 0x0080FF);
+    ASSERT_TRUE(again.bitmapFor);
+    EXPECT_EQ(again.bitmapFor(QSize(1024, 768)).size(), QSize(1024, 512));
+    EXPECT_TRUE(again.bitmapFor(QSize(800, 600)).isNull()); // that one is the bitmap
+    EXPECT_EQ(env.registry.data(Hive::CurrentUser).serialize(QString()), settings);
+    EXPECT_EQ(Options.LastUpdateTime, stamped);
+    EXPECT_EQ(list.GetActiveEntry(), 3);
+    EXPECT_TRUE(env.errors.calls.isEmpty());
+}
+
+TEST_F(DisplayEntryTest, WhatIsShownAgainIsWhatTheDesktopTookLast) {
+    // Nothing shown in this run: the desktop keeps what it has.
+    EXPECT_TRUE(ShowWallpaperAgain());
+    EXPECT_TRUE(desktop.applied.isEmpty());
+
+    show(0);
+    desktop.failure = QStringLiteral("refused");
+    show(1);
+    desktop.failure.clear();
+    desktop.applied.clear();
+    // The refused entry never reached the desktop: the first one is shown.
+    EXPECT_TRUE(ShowWallpaperAgain());
+    ASSERT_EQ(desktop.applied.size(), 1);
+    EXPECT_EQ(desktop.applied[0].background, 0x0080FF);
+    EXPECT_EQ(QImage(desktop.applied[0].wallpaperPath).size(), QSize(64, 48));
+
+    // Cleared from the tray: cleared again, in the colour it kept.
+    int16_t position = 2;
+    int32_t rotation = 0;
+    ASSERT_EQ(SetWallpaperImage(QString(), position, -1, -1, 0, 0, 0, rotation), 0);
+    EXPECT_TRUE(ShowWallpaperAgain());
+    ASSERT_EQ(desktop.applied.size(), 3);
+    EXPECT_TRUE(desktop.applied[2].wallpaperPath.isEmpty());
+    EXPECT_EQ(desktop.applied[2].background, 0x0080FF);
+}
+
+TEST_F(DisplayEntryTest, APictureGoneSinceLeavesTheBitmapPlacedForTheNewLayout) {
+    show(0);
+    const QString bitmap = env.folders.documents + QStringLiteral("/ZOZ.bmp");
+    ASSERT_TRUE(QFile::remove(list.GetEntryPath(0)));
+    env.screen.width = 800;
+    EXPECT_TRUE(ShowWallpaperAgain());
+    ASSERT_EQ(desktop.applied.size(), 2);
+    EXPECT_EQ(desktop.applied[1].wallpaperPath, bitmap);
+    EXPECT_FALSE(desktop.applied[1].bitmapFor);
+    EXPECT_EQ(QImage(bitmap).size(), QSize(64, 48));
+    EXPECT_TRUE(env.errors.calls.isEmpty());
+    EXPECT_EQ(list.GetCount(), 3);
+
+    // And with the bitmap gone too, nothing is left to show.
+    ASSERT_TRUE(QFile::remove(bitmap));
+    EXPECT_TRUE(ShowWallpaperAgain());
+    EXPECT_EQ(desktop.applied.size(), 2);
+}
+
+TEST_F(DisplayEntryTest, NotWhileLongWorkRunsButOnceItIsDone) {
+    show(0);
+    {
+        const BusyWork work;
+        EXPECT_FALSE(ShowWallpaperAgain());
+        EXPECT_EQ(desktop.applied.size(), 1);
+    }
+    EXPECT_TRUE(ShowWallpaperAgain());
+    EXPECT_EQ(desktop.applied.size(), 2);
 }
 
 } // namespace

@@ -32,8 +32,13 @@ int RootWindowProbe::depth() const {
 }
 
 QSize RootWindowProbe::size() const {
+    // Asked of the server: the connection's own figures stay as they were
+    // when it was opened, however the screen has changed since.
     Display* d = asDisplay(display_);
-    return QSize(DisplayWidth(d, DefaultScreen(d)), DisplayHeight(d, DefaultScreen(d)));
+    XWindowAttributes root;
+    if (!XGetWindowAttributes(d, DefaultRootWindow(d), &root))
+        return {};
+    return QSize(root.width, root.height);
 }
 
 QImage RootWindowProbe::grab() const {

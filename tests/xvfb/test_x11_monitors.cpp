@@ -12,13 +12,13 @@
 #include "tests/platform/PrivateBus.h"
 #include "tests/xvfb/OwnXvfb.h"
 #include "tests/xvfb/RootWindowProbe.h"
+#include "tests/xvfb/TwoHalves.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
@@ -29,20 +29,7 @@
 
 namespace {
 
-const QRgb kRed = qRgb(220, 30, 30), kBlue = qRgb(30, 60, 200), kGreen = qRgb(30, 200, 60);
-const QRgb kDesktop = qRgb(0x20, 0x40, 0x80); // &H00804020
-
-// 200 x 100: the left half red, the right half blue, a green corner of
-// 10 x 10 at the top-left, so that the scale, the offset and where tiles
-// start all show.
-QImage halves() {
-    QImage image(200, 100, QImage::Format_RGB32);
-    image.fill(kBlue);
-    QPainter p(&image);
-    p.fillRect(0, 0, 100, 100, QColor(kRed));
-    p.fillRect(0, 0, 10, 10, QColor(kGreen));
-    return image;
-}
+using namespace twohalves;
 
 // A root window of 1824 x 768 as two monitors: 1024 x 768 on the left (the
 // first, whose size the program renders its bitmap for) and 800 x 600 on
@@ -72,7 +59,7 @@ protected:
         Options.Border = 0;
         Options.DisplayMMessage = false;
         QDir().mkpath(Options.PrivateMagicListPath);
-        picture = saveImage(halves(), env.path(QStringLiteral("halves.png")), "PNG");
+        picture = saveImage(twohalves::picture(), env.path(QStringLiteral("halves.png")), "PNG");
     }
     void TearDown() override { services().desktop = nullptr; }
 
@@ -195,34 +182,6 @@ TEST_F(X11MonitorsTest, EachPlacementIsWithinEachMonitorAndNothingCrossesTheSeam
         for (const Probe& p : c.probes)
             EXPECT_EQ(root.pixel(p.x, p.y), p.expected) << c.what << " at " << p.x << ", " << p.y;
     }
-}
-
-TEST_F(X11MonitorsTest, AChangedMonitorGetsItsPictureAtOnce) {
-    QImage root = show(2);
-    EXPECT_EQ(root.pixel(1374, 300), kRed);
-
-    // The right monitor shrinks to 600 x 500: the picture moves to its new middle.
-    ASSERT_EQ(xvfb.xrandr({QStringLiteral("--delmonitor"), QStringLiteral("right")}), QString());
-    ASSERT_EQ(xvfb.xrandr({QStringLiteral("--setmonitor"), QStringLiteral("right"),
-                           QStringLiteral("600/158x500/132+1024+0"), QStringLiteral("none")}),
-              QString());
-    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
-    ASSERT_TRUE(app);
-    emit app->screenAdded(QGuiApplication::primaryScreen());
-    QCoreApplication::processEvents();
-    root = probe->grab();
-    EXPECT_EQ(root.pixel(1024 + 200 + 50, 200 + 50), kRed);   // at (1224, 200)
-    EXPECT_EQ(root.pixel(1024 + 200 + 150, 200 + 50), kBlue); // its right half
-    EXPECT_EQ(root.pixel(1374, 330), kDesktop);               // not where it was
-    EXPECT_EQ(root.pixel(462, 384), kRed);                    // the left one as it was
-
-    // Taken away: no picture where it was.
-    ASSERT_EQ(xvfb.xrandr({QStringLiteral("--delmonitor"), QStringLiteral("right")}), QString());
-    emit app->screenRemoved(QGuiApplication::primaryScreen());
-    QCoreApplication::processEvents();
-    root = probe->grab();
-    EXPECT_EQ(root.pixel(1274, 250), kDesktop);
-    EXPECT_EQ(root.pixel(462, 384), kRed);
 }
 
 // The real Xfce desktop on the two monitors. Its toolkit sees only the

@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QImage>
 #include <QMutex>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QThread>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -103,6 +105,10 @@ TEST(KdeDesktopSettings, EachScreensDesktopGetsThePictureOfTheScreenItIsOn) {
                              "g.height == m[3])\n"
                              "            return m[4];\n"
                              "    }\n"
+                             "    for (var k = 0; g && k < images.length; ++k) {\n"
+                             "        if (g.x == images[k][0] && g.y == images[k][1])\n"
+                             "            return images[k][4];\n"
+                             "    }\n"
                              "    return images[0][4];\n"
                              "}\n"
                              "var all = desktops();\n"
@@ -116,6 +122,72 @@ TEST(KdeDesktopSettings, EachScreensDesktopGetsThePictureOfTheScreenItIsOn) {
                              "    d.writeConfig(\"Color\", \"#ff8000\");\n"
                              "    d.writeConfig(\"Image\", imageOf(d.screen));\n"
                              "}\n"));
+}
+
+// The script as the shell runs it, in a JavaScript engine, with the
+// shell's own calls standing in: each desktop is given the picture of the
+// screen it is on, found by the screen's geometry as the shell counts it.
+TEST(KdeDesktopScript, EachDesktopGetsThePictureOfItsScreenAsTheShellCountsIt) {
+    const QString node = QStandardPaths::findExecutable(QStringLiteral("node"));
+    if (node.isEmpty())
+        GTEST_SKIP() << "node is not installed";
+    const QList<KdeDesktop::ScreenPicture> pictures{
+        {QRect(0, 0, 1024, 768), QStringLiteral("/tmp/.ZOZ-1.bmp")},
+        {QRect(1024, 0, 800, 600), QStringLiteral("/tmp/.ZOZ-2.bmp")}};
+    const QString script = KdeDesktop::scriptFor(KdeDesktop::settingsFor(
+        {QStringLiteral("/tmp/ZOZ.bmp"), QStringLiteral("/tmp/ZOZ.bmp"), false, 0, 0x0080FF, {}},
+        pictures));
+    const QString first = QStringLiteral("file:///tmp/.ZOZ-1.bmp");
+    const QString second = QStringLiteral("file:///tmp/.ZOZ-2.bmp");
+    struct Case {
+        const char* what;
+        const char* screens; // the shell's screens by number: x, y, width, height
+        const char* desktopScreens;
+        QStringList images; // what each desktop is given
+    } const cases[] = {
+        {"numbered as the program lists them",
+         "[[0,0,1024,768],[1024,0,800,600]]",
+         "[0,1]",
+         {first, second}},
+        // The primary moved to the right: the shell numbers it 0.
+        {"numbered the other way", "[[1024,0,800,600],[0,0,1024,768]]", "[0,1]", {second, first}},
+        {"a size the shell has not taken yet",
+         "[[0,0,1024,768],[1024,0,640,480]]",
+         "[1,0]",
+         {second, first}},
+        {"a screen the program does not know, or none",
+         "[[0,0,1024,768],[3000,0,640,480]]",
+         "[1,-1]",
+         {first, first}},
+    };
+    for (const Case& c : cases) {
+        const QString program =
+            QStringLiteral("var shellScreens = %1;\n"
+                           "function screenGeometry(id) {\n"
+                           "    var s = shellScreens[id];\n"
+                           "    return {x: s[0], y: s[1], width: s[2], height: s[3]};\n"
+                           "}\n"
+                           "var given = [];\n"
+                           "function desktops() {\n"
+                           "    return %2.map(function (screen, i) {\n"
+                           "        return {screen: screen, writeConfig: function (key, value) {\n"
+                           "            if (key == \"Image\") given[i] = value;\n"
+                           "        }};\n"
+                           "    });\n"
+                           "}\n")
+                .arg(QLatin1String(c.screens), QLatin1String(c.desktopScreens)) +
+            script + QStringLiteral("console.log(given.join(\"\\n\"));\n");
+        QProcess engine;
+        engine.start(node, {QStringLiteral("-")});
+        ASSERT_TRUE(engine.waitForStarted(5000));
+        engine.write(program.toUtf8());
+        engine.closeWriteChannel();
+        ASSERT_TRUE(engine.waitForFinished(10000));
+        EXPECT_EQ(engine.exitCode(), 0) << c.what << engine.readAllStandardError().toStdString();
+        EXPECT_EQ(QString::fromUtf8(engine.readAllStandardOutput()).trimmed().split(u'\n'),
+                  c.images)
+            << c.what;
+    }
 }
 
 TEST(KdeDesktopSettings, StringLiteralsSurviveQuotesAndNonAscii) {

@@ -1,8 +1,10 @@
 #include "platform/desktop/ComposedWallpaper.h"
 #include "platform/desktop/PcmanfmDesktop.h"
+#include "tests/common/ScopedVariable.h"
 #include "tests/platform/desktop/RecordingRunner.h"
 #include "tests/platform/desktop/WallpaperFixture.h"
 
+#include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
 
@@ -91,29 +93,97 @@ QList<Monitor> twoMonitors() {
     return {left, right};
 }
 
-TEST_F(PcmanfmDesktopTest, WithTwoMonitorsLxdeSpansTheLayoutAndLxqtGetsThePrimarys) {
-    PcmanfmDesktop lxde(PcmanfmDesktop::Variant::LXDE, runner, twoMonitors);
-    ASSERT_EQ(lxde.apply(shown()), QString());
-    EXPECT_EQ(runner.commands.last(), (QStringList{QStringLiteral("pcmanfm"),
-                                                   QStringLiteral("--set-wallpaper=") + numbered(1),
-                                                   QStringLiteral("--wallpaper-mode=screen")}));
-    const QImage layout(numbered(1));
-    ASSERT_EQ(layout.size(), QSize(44, 16));
-    EXPECT_EQ(layout.pixel(6, 2), qRgb(255, 0, 0)); // centred in the left one
-    EXPECT_EQ(layout.pixel(5, 2), qRgb(255, 128, 0));
-    EXPECT_EQ(layout.pixel(28, 5), qRgb(255, 0, 0)); // and in the right one
-    EXPECT_EQ(layout.pixel(27, 5), qRgb(255, 128, 0));
-    EXPECT_EQ(layout.pixel(10, 13), qRgb(255, 128, 0)); // below the left one
+// Both are handed the whole layout, each monitor's part composed for it:
+// pcmanfm-qt stretches it over its one desktop, pcmanfm's first desktop
+// shows its part of it, and the other monitors' desktops are told to in
+// their settings.
+TEST_F(PcmanfmDesktopTest, WithTwoMonitorsBothGetTheWholeLayout) {
+    const ScopedVariable config("XDG_CONFIG_HOME",
+                                (dir.path() + QStringLiteral("/config")).toLocal8Bit());
+    const QString settings = dir.path() + QStringLiteral("/config/pcmanfm/LXDE");
+    struct Case {
+        PcmanfmDesktop::Variant variant;
+        const char* mode;
+        bool otherMonitorsSet;
+    } const cases[] = {
+        {PcmanfmDesktop::Variant::LXQt, "--wallpaper-mode=stretch", false},
+        {PcmanfmDesktop::Variant::LXDE, "--wallpaper-mode=screen", true},
+    };
+    for (const Case& c : cases) {
+        const QString program = PcmanfmDesktop::programOf(c.variant);
+        const std::string what = program.toStdString();
+        RecordingRunner tool;
+        PcmanfmDesktop desktop(c.variant, tool, twoMonitors, [] { return QStringLiteral("LXDE"); });
+        ASSERT_EQ(desktop.apply(shown()), QString()) << what;
+        const QString picture = ComposedWallpaper::picturesOf(bitmap).value(0);
+        EXPECT_EQ(tool.commands.last(),
+                  (QStringList{program, QStringLiteral("--set-wallpaper=") + picture,
+                               QLatin1String(c.mode)}))
+            << what;
+        const QImage layout(picture);
+        ASSERT_EQ(layout.size(), QSize(44, 16)) << what;
+        EXPECT_EQ(layout.pixel(6, 2), qRgb(255, 0, 0)) << what; // centred in the left one
+        EXPECT_EQ(layout.pixel(5, 2), qRgb(255, 128, 0)) << what;
+        EXPECT_EQ(layout.pixel(28, 5), qRgb(255, 0, 0)) << what; // and in the right one
+        EXPECT_EQ(layout.pixel(27, 5), qRgb(255, 128, 0)) << what;
+        EXPECT_EQ(layout.pixel(10, 13), qRgb(255, 128, 0)) << what; // below the left one
 
-    RecordingRunner other;
-    PcmanfmDesktop lxqt(PcmanfmDesktop::Variant::LXQt, other, twoMonitors);
-    ASSERT_EQ(lxqt.apply(shown()), QString());
-    EXPECT_EQ(other.commands.last().value(2), QStringLiteral("--wallpaper-mode=stretch"));
-    const QString prefix = QStringLiteral("--set-wallpaper=");
-    const QImage primary(other.commands.last().value(1).mid(prefix.size()));
-    ASSERT_EQ(primary.size(), QSize(24, 16));
-    EXPECT_EQ(primary.pixel(8, 5), qRgb(255, 0, 0));
-    EXPECT_EQ(primary.pixel(7, 5), qRgb(255, 128, 0));
+        QFile second(settings + QStringLiteral("/desktop-items-1.conf"));
+        EXPECT_EQ(second.exists(), c.otherMonitorsSet) << what;
+        if (c.otherMonitorsSet) {
+            ASSERT_TRUE(second.open(QIODevice::ReadOnly));
+            EXPECT_EQ(second.readAll(), "[*]\nwallpaper_mode=screen\nwallpaper_common=1\n"
+                                        "wallpaper=" +
+                                            picture.toUtf8() + "\n\n");
+            EXPECT_FALSE(QFile::exists(settings + QStringLiteral("/desktop-items-0.conf")));
+        }
+    }
+}
+
+TEST(PcmanfmSettings, OnlyTheWallpaperOfTheDesktopsOwnGroupChanges) {
+    struct Case {
+        const char* what;
+        QByteArray before, after;
+    } const cases[] = {
+        {"none yet", "", "[*]\nwallpaper_mode=screen\nwallpaper_common=1\nwallpaper=/p.bmp\n\n"},
+        {"as pcmanfm writes them, icons included",
+         "[*]\nwallpaper_mode=color\nwallpaper_common=0\nwallpapers_configured=2\n"
+         "wallpaper0=/a.png\nwallpaper1=/b.png\ndesktop_bg=#000000\n\n"
+         "[trash:///]\nx=10\ny=20\n\n",
+         "[*]\nwallpaper_mode=screen\nwallpaper_common=1\nwallpapers_configured=2\n"
+         "wallpaper0=/a.png\nwallpaper1=/b.png\ndesktop_bg=#000000\nwallpaper=/p.bmp\n\n"
+         "[trash:///]\nx=10\ny=20\n\n"},
+        {"icons only", "[Home]\nx=1\ny=2\n",
+         "[*]\nwallpaper_mode=screen\nwallpaper_common=1\nwallpaper=/p.bmp\n\n[Home]\nx=1\ny=2\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PcmanfmDesktop::withWallpaper(c.before, QStringLiteral("screen"),
+                                                QStringLiteral("/p.bmp")),
+                  c.after)
+            << c.what;
+    // No picture: the colour only, the last picture's name kept.
+    EXPECT_EQ(PcmanfmDesktop::withWallpaper("[*]\nwallpaper=/old.bmp\n", QStringLiteral("color"),
+                                            QString()),
+              "[*]\nwallpaper=/old.bmp\nwallpaper_mode=color\nwallpaper_common=1\n");
+}
+
+TEST(PcmanfmSettings, TheProfileIsTheOneOfThePcmanfmThatDrawsTheDesktop) {
+    struct Case {
+        QStringList commandLine;
+        const char* profile;
+    } const cases[] = {
+        {{"pcmanfm", "--desktop", "--profile", "LXDE"}, "LXDE"},
+        {{"/usr/bin/pcmanfm", "--desktop", "--profile=lubuntu"}, "lubuntu"},
+        {{"pcmanfm", "-p", "LXDE-pi", "--desktop"}, "LXDE-pi"},
+        {{"pcmanfm", "-pmine", "--desktop"}, "mine"},
+        {{"pcmanfm", "--desktop"}, "default"},
+        {{"pcmanfm", "--profile", "LXDE"}, ""}, // a file manager's window only
+        {{"pcmanfm-qt", "--desktop"}, ""},      // the other one
+        {{}, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PcmanfmDesktop::desktopProfileOf(c.commandLine), QLatin1String(c.profile))
+            << c.commandLine.join(u' ').toStdString();
 }
 
 } // namespace

@@ -102,6 +102,53 @@ TEST(ComposeLayout, EachMonitorItsOwnPartAndTheColourWhereNoneIs) {
     EXPECT_EQ(unrendered.forSize(QSize(6, 4)).size(), QSize(4, 2));
 }
 
+// A desktop that spans one picture over monitors of different scales shows
+// each monitor's part shrunk back to that monitor's pixels: the part is
+// composed in them and enlarged to its place on the picture.
+TEST(ComposeLayout, APartPlacedLargerThanItsMonitorIsComposedInTheMonitorsPixels) {
+    const QRgb blue = qRgb(0, 0, 200), red = qRgb(200, 0, 0);
+    Monitor fine, coarse;
+    fine.geometry = QRect(0, 0, 16, 12); // scale 2: its own pixels
+    fine.primary = true;
+    coarse.geometry = QRect(16, 0, 16, 12); // scale 1: placed at twice its size
+    coarse.pixels = QSize(8, 6);
+    QList<QSize> asked;
+    DesktopValues values;
+    values.bitmapFor = [&](QSize monitor) {
+        asked << monitor;
+        return QImage();
+    };
+    MonitorBitmaps bitmaps(values, solidImage(QSize(4, 2), red));
+    const QList<Monitor> monitors{fine, coarse};
+    const QImage layout = composeLayout(spannedBounds(monitors), monitors, values, bitmaps, blue);
+    ASSERT_EQ(layout.size(), QSize(32, 12));
+    EXPECT_EQ(asked, (QList<QSize>{QSize(8, 6), QSize(16, 12)}));
+    // The fine one: 4 x 2 at (6, 5).
+    EXPECT_EQ(layout.pixel(6, 5), red);
+    EXPECT_EQ(layout.pixel(9, 6), red);
+    EXPECT_EQ(layout.pixel(5, 5), blue);
+    EXPECT_EQ(layout.pixel(10, 5), blue);
+    // The coarse one: 4 x 2 at (2, 2) of its 8 x 6, so 8 x 4 at (20, 4).
+    EXPECT_EQ(layout.pixel(21, 5), red);
+    EXPECT_EQ(layout.pixel(26, 6), red);
+    EXPECT_EQ(layout.pixel(18, 5), blue);
+    EXPECT_EQ(layout.pixel(29, 5), blue);
+    EXPECT_EQ(layout.pixel(22, 2), blue);
+}
+
+TEST(SpannedBounds, FromTheOriginUnlessAMonitorLiesBeforeIt) {
+    const auto at = [](int x, int y, int w, int h) {
+        Monitor m;
+        m.geometry = QRect(x, y, w, h);
+        return m;
+    };
+    EXPECT_EQ(spannedBounds({at(0, 0, 10, 6), at(10, 0, 4, 4)}), QRect(0, 0, 14, 6));
+    // The X screen begins at the origin even where no monitor does.
+    EXPECT_EQ(spannedBounds({at(5, 3, 10, 6)}), QRect(0, 0, 15, 9));
+    EXPECT_EQ(spannedBounds({at(-4, 0, 4, 4), at(0, 0, 10, 6)}), QRect(-4, 0, 14, 6));
+    EXPECT_EQ(spannedBounds({}), QRect());
+}
+
 TEST(ComposeScreen, TheColourGivenLastServesWhenNoneIsGiven) {
     std::optional<int32_t> last;
     DesktopValues values;

@@ -4,18 +4,79 @@
 #include "platform/Services.h"
 
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
+#include <QStyle>
 #include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A window the window manager has framed: its frame stays known while it
+// is hidden and shown again.
+bool hasFrame(const QWindow* window) {
+    return window && !window->frameMargins().isNull();
+}
+
+} // namespace
 
 void CenterForm(QWidget* form, int16_t mode) {
     if (mode != 1)
         return;
     const Screen& screen = *services().screen;
-    const QSize size = form->frameGeometry().size();
-    const double left = (screen.widthPixels() - size.width()) / 2.0;
-    const double top = (screen.heightPixels() - size.height()) / 2.0;
-    form->move(static_cast<int>(left), static_cast<int>(top));
+    const QScreen* on = openingScreen(form);
+    const QSize frame = form->size().grownBy(windowFrame(form));
+    form->move(centredPosition(frame, screen.geometry(on), screen.workArea(on)));
+}
+
+QPoint centredPosition(QSize frame, const QRect& screen, const QRect& work) {
+    const auto centred = [](int start, int length, int size) {
+        return start + static_cast<int>(std::floor((length - size) / 2.0));
+    };
+    const auto inside = [](int at, int size, int start, int length) {
+        return std::max(std::min(at, start + length - size), start);
+    };
+    return {inside(centred(screen.x(), screen.width(), frame.width()), frame.width(), work.x(),
+                   work.width()),
+            inside(centred(screen.y(), screen.height(), frame.height()), frame.height(), work.y(),
+                   work.height())};
+}
+
+const QScreen* openingScreen(const QWidget* form) {
+    if (const QWidget* parent = form->parentWidget())
+        return parent->window()->screen();
+    return nullptr;
+}
+
+QMargins windowFrame(const QWidget* form) {
+    const QWindow* own = form->windowHandle();
+    if (hasFrame(own))
+        return own->frameMargins();
+    if (form->windowFlags().testFlag(Qt::FramelessWindowHint))
+        return {};
+    // The window manager frames the program's windows alike.
+    for (const QWindow* other : QGuiApplication::topLevelWindows()) {
+        if (other != own && hasFrame(other) && other->type() != Qt::Popup &&
+            other->type() != Qt::ToolTip)
+            return other->frameMargins();
+    }
+    // Without a window manager's word yet: a thin border, and a title bar
+    // of two lines of the window's text, as tall as the desktops' tallest
+    // (and at least the style's); off screen there is no frame at all.
+    if (QGuiApplication::platformName() != QStringLiteral("xcb"))
+        return {};
+    const int titleBar = std::max(form->style()->pixelMetric(QStyle::PM_TitleBarHeight),
+                                  2 * form->fontMetrics().height() + 4);
+    return QMargins(4, titleBar + 4, 4, 4);
+}
+
+QSize largestClientSize(const QWidget* form) {
+    const QMargins frame = windowFrame(form);
+    const QRect work = services().screen->workArea(openingScreen(form));
+    return work.size().shrunkBy(frame);
 }
 
 QChar decimalSeparator() {

@@ -2,6 +2,7 @@
 
 #include "engine/ProgramBusy.h"
 #include "engine/ProgramState.h"
+#include "gui/FormHelpers.h"
 #include "gui/MainForm.h"
 #include "gui/forms/FormKit.h"
 #include "panel/AddPictures.h"
@@ -60,7 +61,7 @@ frmDrop::frmDrop(QWidget* parent)
 
 void frmDrop::Form_Load() {
     const Screen& screen = *services().screen;
-    const QRect work = screen.workArea();
+    const QRect work = screen.workArea(openingScreen(this));
     const DropWindowPlacement p =
         placeDropWindow(screen.twipsPerPixelX(), screen.twipsPerPixelY(), kDropWindowFrame,
                         kDropWindowBorder, work.x() + work.width(), work.y() + work.height());

@@ -401,13 +401,15 @@ void frmOverview::Form_Load() {
     loadStep([this] { chkDontShow->setChecked(!Options.ShowOverviewDialog); });
     loadStep([] { Options.OverviewShownThisSession = true; });
     loadStep([this] {
-        const Screen& screen = *services().screen;
-        const QSize window(kit::twipsX(frameGeometry().width()),
-                           kit::twipsY(frameGeometry().height()));
+        // Pulled back, frame and all, so that its right and bottom edges
+        // stay where a maximized window's would: never under a panel.
+        const QSize frame = size().grownBy(windowFrame(this));
+        const QRect work = services().screen->workArea(openingScreen(this));
         const std::optional<QPoint> at = overviewWindowPosition(
-            FormLeft, FormTop, window, QSize(screen.widthTwips(), screen.heightTwips()));
+            FormLeft, FormTop, QSize(kit::twipsX(frame.width()), kit::twipsY(frame.height())),
+            QSize(kit::twipsX(work.right() + 1), kit::twipsY(work.bottom() + 1)));
         if (at)
-            move(kit::px(at->x()), kit::pxY(at->y()));
+            move(std::max(kit::px(at->x()), work.left()), std::max(kit::pxY(at->y()), work.top()));
         else
             CenterForm(this, 1);
     });

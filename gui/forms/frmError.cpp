@@ -126,8 +126,7 @@ void frmError::fitToText() {
 
     // The work area holds the window with its title bar and frame, which
     // the window manager adds around it.
-    const int decoration = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), 24) + 16;
-    const QRect work = services().screen->workArea();
+    const QSize room = largestClientSize(this);
     QWidget* texts = textArea->widget();
     const bool fitsAsDesigned =
         texts->heightForWidth(textArea->viewport()->width()) <= textArea->viewport()->height();
@@ -141,7 +140,7 @@ void frmError::fitToText() {
     // more easily on a wider window, up to two and a half times the
     // design's width.
     const int widestWindow =
-        std::max(design.width(), std::min(work.width() - 16, design.width() * 5 / 2));
+        std::max(design.width(), std::min(room.width(), design.width() * 5 / 2));
     grownAcross_ =
         fitsAsDesigned ? 0 : std::clamp(wanted - widest, 0, widestWindow - design.width());
     setFixedSize(design.width() + grownAcross_, design.height());
@@ -149,7 +148,7 @@ void frmError::fitToText() {
     Picture1->layout()->activate();
 
     const int needed = texts->heightForWidth(textArea->viewport()->width());
-    const int tallest = std::max(design.height(), work.height() - decoration);
+    const int tallest = std::max(design.height(), room.height());
     grownDown_ = std::clamp(needed - textArea->viewport()->height(), 0, tallest - design.height());
     // Texts that will scroll lose the scroll bar's width: the window gives
     // it back, so that their lines wrap no more than they would unscrolled.
@@ -167,12 +166,9 @@ void frmError::fitToText() {
     for (QPushButton* b : {cmdYes, cmdNo, cmdCancel})
         b->move(b->pos() + QPoint(grownAcross_, grownDown_));
 
+    // Centred on the screen and kept inside the work area, its title bar
+    // and frame included: a tall window never reaches under a panel.
     CenterForm(this, 1);
-    // Centred on the screen, a tall window may reach under a panel: it is
-    // kept inside the work area, its title bar and frame included.
-    int top = std::min(y(), work.bottom() + 1 - decoration - height());
-    top = std::max(top, work.top());
-    move(x(), top);
 }
 
 void frmError::showEvent(QShowEvent* event) {

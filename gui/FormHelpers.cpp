@@ -2,9 +2,11 @@
 
 #include "platform/Screen.h"
 #include "platform/Services.h"
+#include "platform/WindowFrames.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QFontMetrics>
-#include <QGuiApplication>
 #include <QLineEdit>
 #include <QLocale>
 #include <QStyle>
@@ -14,6 +16,31 @@
 #include <cmath>
 
 namespace {
+
+// Where windows are scaled, Qt tells the window manager that a window grows
+// in steps of one window unit in device pixels, rounded (two pixels at 1.5),
+// counted from a base size of its own. A fixed size that is no whole number
+// of steps from that base cannot be met: window managers then cut the
+// window or grow it by a pixel or two. With the base at the fixed size
+// itself, the size is met exactly.
+class FixedSizeKeeper final : public QObject {
+public:
+    explicit FixedSizeKeeper(QWidget* window) : QObject(window) {
+        setObjectName(QStringLiteral("fixedSizeKeeper"));
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            auto* window = static_cast<QWidget*>(watched);
+            const QSize fixed = window->minimumSize();
+            if (window->isWindow() && fixed == window->maximumSize() && !fixed.isEmpty())
+                window->setBaseSize(fixed);
+        }
+        return false;
+    }
+};
 
 // A window the window manager has framed: its frame stays known while it
 // is hidden and shown again.
@@ -28,8 +55,20 @@ void CenterForm(QWidget* form, int16_t mode) {
         return;
     const Screen& screen = *services().screen;
     const QScreen* on = openingScreen(form);
-    const QSize frame = form->size().grownBy(windowFrame(form));
-    form->move(centredPosition(frame, screen.geometry(on), screen.workArea(on)));
+    const QMargins frame = windowFrame(form);
+    moveFrameTo(
+        form,
+        centredPosition(form->size().grownBy(frame), screen.geometry(on), screen.workArea(on)),
+        frame);
+}
+
+void moveFrameTo(QWidget* form, QPoint at, const QMargins& frame) {
+    // Qt places a window's frame where it is told, except between the
+    // moment its native window exists and the moment the window manager
+    // has framed it: then it places the inside.
+    const bool placesInside =
+        form->testAttribute(Qt::WA_WState_Created) && form->frameGeometry() == form->geometry();
+    form->move(placesInside ? at + QPoint(frame.left(), frame.top()) : at);
 }
 
 QPoint centredPosition(QSize frame, const QRect& screen, const QRect& work) {
@@ -57,6 +96,16 @@ QMargins windowFrame(const QWidget* form) {
         return own->frameMargins();
     if (form->windowFlags().testFlag(Qt::FramelessWindowHint))
         return {};
+    // A window that exists but is not shown yet: the window manager says
+    // what frame it will get (in device pixels).
+    if (own && own->handle() && QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        if (const auto asked = askFrameExtents(own->winId())) {
+            const qreal ratio = own->devicePixelRatio();
+            const auto units = [ratio](int pixels) { return int(std::ceil(pixels / ratio)); };
+            return QMargins(units(asked->left()), units(asked->top()), units(asked->right()),
+                            units(asked->bottom()));
+        }
+    }
     // The window manager frames the program's windows alike.
     for (const QWindow* other : QGuiApplication::topLevelWindows()) {
         if (other != own && hasFrame(other) && other->type() != Qt::Popup &&
@@ -64,13 +113,24 @@ QMargins windowFrame(const QWidget* form) {
             return other->frameMargins();
     }
     // Without a window manager's word yet: a thin border, and a title bar
-    // of two lines of the window's text, as tall as the desktops' tallest
-    // (and at least the style's); off screen there is no frame at all.
+    // two lines of the desktop's text tall, about the desktops' tallest (and
+    // at least the style's); off screen there is no frame at all.
     if (QGuiApplication::platformName() != QStringLiteral("xcb"))
         return {};
     const int titleBar = std::max(form->style()->pixelMetric(QStyle::PM_TitleBarHeight),
-                                  2 * form->fontMetrics().height() + 4);
+                                  2 * QFontMetrics(QApplication::font()).height() + 4);
     return QMargins(4, titleBar + 4, 4, 4);
+}
+
+void keepFixedSizeExact(QWidget* window) {
+    if (!window->findChild<FixedSizeKeeper*>(QStringLiteral("fixedSizeKeeper"),
+                                             Qt::FindDirectChildrenOnly))
+        new FixedSizeKeeper(window);
+}
+
+void setFixedWindowSize(QWidget* window, QSize size) {
+    window->setFixedSize(size);
+    window->setBaseSize(size);
 }
 
 QSize largestClientSize(const QWidget* form) {

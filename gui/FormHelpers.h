@@ -19,6 +19,9 @@ void CenterForm(QWidget* form, int16_t mode);
 // area keeps its top-left corner (its title bar) inside it. All in window
 // units.
 QPoint centredPosition(QSize frame, const QRect& screen, const QRect& work);
+// Moves a window so that its frame (`frame`, as windowFrame gives it)
+// has its top-left corner at `at`.
+void moveFrameTo(QWidget* form, QPoint at, const QMargins& frame);
 // The screen a window opens on: its parent's, else the primary screen.
 const QScreen* openingScreen(const QWidget* form);
 // The frame the window manager puts around a window: its own once it is
@@ -27,6 +30,13 @@ QMargins windowFrame(const QWidget* form);
 // The largest size a window's inside may have for the window, its frame
 // included, to fit into the work area of the screen it opens on.
 QSize largestClientSize(const QWidget* form);
+// Keeps a window whose size is fixed at exactly that size on a screen that
+// scales by a fraction (see the .cpp) when it is shown; safe to call more
+// than once.
+void keepFixedSizeExact(QWidget* window);
+// Fixes a window's size, exactly also where the screen scales by a fraction:
+// for a size set while the window is being shown.
+void setFixedWindowSize(QWidget* window, QSize size);
 // Decides whether a key typed into a numeric text box is kept: returns the
 // key, or 0 when refused. A limit of -1 means any number of digits.
 int16_t FilterNumericKey(QLineEdit* textBox, int16_t& keyAscii, int16_t maxIntegerDigits,

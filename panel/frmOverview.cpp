@@ -403,13 +403,17 @@ void frmOverview::Form_Load() {
     loadStep([this] {
         // Pulled back, frame and all, so that its right and bottom edges
         // stay where a maximized window's would: never under a panel.
-        const QSize frame = size().grownBy(windowFrame(this));
+        const QMargins frame = windowFrame(this);
+        const QSize outer = size().grownBy(frame);
         const QRect work = services().screen->workArea(openingScreen(this));
         const std::optional<QPoint> at = overviewWindowPosition(
-            FormLeft, FormTop, QSize(kit::twipsX(frame.width()), kit::twipsY(frame.height())),
+            FormLeft, FormTop, QSize(kit::twipsX(outer.width()), kit::twipsY(outer.height())),
             QSize(kit::twipsX(work.right() + 1), kit::twipsY(work.bottom() + 1)));
         if (at)
-            move(std::max(kit::px(at->x()), work.left()), std::max(kit::pxY(at->y()), work.top()));
+            moveFrameTo(this,
+                        QPoint(std::max(kit::px(at->x()), work.left()),
+                               std::max(kit::pxY(at->y()), work.top())),
+                        frame);
         else
             CenterForm(this, 1);
     });

@@ -84,8 +84,10 @@ void initForm(QWidget* form, const char* name, const QString& caption, int32_t h
     form->setWindowTitle(caption);
     form->setWindowIcon(programIcon());
     setHelpContextId(form, helpContextId);
-    if (form->isWindow())
+    if (form->isWindow()) {
         giveHelpKey(form);
+        keepFixedSizeExact(form);
+    }
 }
 
 QByteArray indexedName(const char* name, int index) {
@@ -280,6 +282,7 @@ FormDialog::FormDialog(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint) {
     setWindowIcon(programIcon());
     kit::giveHelpKey(this);
+    keepFixedSizeExact(this);
 }
 
 void FormDialog::showModal() {

@@ -53,6 +53,7 @@ frmError::frmError(bool yesNoMode, QWidget* parent)
     setObjectName(QStringLiteral("frmError"));
     setWindowTitle(QStringLiteral("Tapestrel:  Error"));
     setFixedSize(kit::twipsSize(kFormWidth, kFormHeight));
+    keepFixedSizeExact(this);
 
     Picture1 = new QFrame(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -120,7 +121,7 @@ void frmError::fitToText() {
     for (QPushButton* b : {cmdYes, cmdNo, cmdCancel})
         b->move(b->pos() - undo);
     const QRect designText = kit::twipsRect(120, 135, 3720, 2865);
-    setFixedSize(design);
+    setFixedWindowSize(this, design);
     Picture1->setGeometry(designText);
     Picture1->layout()->activate();
 
@@ -143,7 +144,7 @@ void frmError::fitToText() {
         std::max(design.width(), std::min(room.width(), design.width() * 5 / 2));
     grownAcross_ =
         fitsAsDesigned ? 0 : std::clamp(wanted - widest, 0, widestWindow - design.width());
-    setFixedSize(design.width() + grownAcross_, design.height());
+    setFixedWindowSize(this, QSize(design.width() + grownAcross_, design.height()));
     Picture1->resize(designText.width() + grownAcross_, designText.height());
     Picture1->layout()->activate();
 
@@ -160,7 +161,7 @@ void frmError::fitToText() {
         const int bar = textArea->verticalScrollBar()->sizeHint().width();
         grownAcross_ = std::min(grownAcross_ + bar, widestWindow - design.width());
     }
-    setFixedSize(design.width() + grownAcross_, design.height() + grownDown_);
+    setFixedWindowSize(this, QSize(design.width() + grownAcross_, design.height() + grownDown_));
     Picture1->resize(designText.width() + grownAcross_, designText.height() + grownDown_);
     cmdOK->move(cmdOK->x() + grownAcross_, cmdOK->y());
     for (QPushButton* b : {cmdYes, cmdNo, cmdCancel})

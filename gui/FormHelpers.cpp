@@ -1,5 +1,6 @@
 #include "gui/FormHelpers.h"
 
+#include "gui/ButtonFit.h"
 #include "platform/Screen.h"
 #include "platform/Services.h"
 #include "platform/WindowFrames.h"
@@ -17,16 +18,18 @@
 
 namespace {
 
+// Readies a window as it is shown, before the window manager sees it.
+//
 // Where windows are scaled, Qt tells the window manager that a window grows
 // in steps of one window unit in device pixels, rounded (two pixels at 1.5),
 // counted from a base size of its own. A fixed size that is no whole number
 // of steps from that base cannot be met: window managers then cut the
 // window or grow it by a pixel or two. With the base at the fixed size
 // itself, the size is met exactly.
-class FixedSizeKeeper final : public QObject {
+class ShowFitter final : public QObject {
 public:
-    explicit FixedSizeKeeper(QWidget* window) : QObject(window) {
-        setObjectName(QStringLiteral("fixedSizeKeeper"));
+    explicit ShowFitter(QWidget* window) : QObject(window) {
+        setObjectName(QStringLiteral("showFitter"));
         window->installEventFilter(this);
     }
 
@@ -34,6 +37,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Show && watched == parent()) {
             auto* window = static_cast<QWidget*>(watched);
+            fitButtonsToText(window);
             const QSize fixed = window->minimumSize();
             if (window->isWindow() && fixed == window->maximumSize() && !fixed.isEmpty())
                 window->setBaseSize(fixed);
@@ -122,10 +126,9 @@ QMargins windowFrame(const QWidget* form) {
     return QMargins(4, titleBar + 4, 4, 4);
 }
 
-void keepFixedSizeExact(QWidget* window) {
-    if (!window->findChild<FixedSizeKeeper*>(QStringLiteral("fixedSizeKeeper"),
-                                             Qt::FindDirectChildrenOnly))
-        new FixedSizeKeeper(window);
+void fitWhenShown(QWidget* window) {
+    if (!window->findChild<ShowFitter*>(QStringLiteral("showFitter"), Qt::FindDirectChildrenOnly))
+        new ShowFitter(window);
 }
 
 void setFixedWindowSize(QWidget* window, QSize size) {

@@ -30,10 +30,11 @@ QMargins windowFrame(const QWidget* form);
 // The largest size a window's inside may have for the window, its frame
 // included, to fit into the work area of the screen it opens on.
 QSize largestClientSize(const QWidget* form);
-// Keeps a window whose size is fixed at exactly that size on a screen that
-// scales by a fraction (see the .cpp) when it is shown; safe to call more
-// than once.
-void keepFixedSizeExact(QWidget* window);
+// Readies a window each time it is shown: buttons whose captions do not fit
+// them at the desktop's font are widened, and a fixed size is kept exact on
+// a screen that scales by a fraction (see the .cpp). Safe to call more than
+// once.
+void fitWhenShown(QWidget* window);
 // Fixes a window's size, exactly also where the screen scales by a fraction:
 // for a size set while the window is being shown.
 void setFixedWindowSize(QWidget* window, QSize size);

@@ -66,7 +66,7 @@ void frmDrop::Form_Load() {
         placeDropWindow(screen.twipsPerPixelX(), screen.twipsPerPixelY(), kDropWindowFrame,
                         kDropWindowBorder, work.x() + work.width(), work.y() + work.height());
     setFixedSize(kit::px(p.window.width()), kit::pxY(p.window.height()));
-    keepFixedSizeExact(this);
+    fitWhenShown(this);
     move(kit::px(p.window.left()), kit::pxY(p.window.top()));
     // The inner boxes sit in the area inside the window's own frame.
     fraHolder->setGeometry(kit::px(p.holder.left()) + kDropWindowFrame,

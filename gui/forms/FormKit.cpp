@@ -86,7 +86,7 @@ void initForm(QWidget* form, const char* name, const QString& caption, int32_t h
     setHelpContextId(form, helpContextId);
     if (form->isWindow()) {
         giveHelpKey(form);
-        keepFixedSizeExact(form);
+        fitWhenShown(form);
     }
 }
 
@@ -282,7 +282,7 @@ FormDialog::FormDialog(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint) {
     setWindowIcon(programIcon());
     kit::giveHelpKey(this);
-    keepFixedSizeExact(this);
+    fitWhenShown(this);
 }
 
 void FormDialog::showModal() {

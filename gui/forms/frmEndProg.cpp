@@ -50,7 +50,7 @@ frmEndProg::frmEndProg(QWidget* parent)
     Check1->setChecked(Options.AutoRestart);
     adjustSize();
     setFixedSize(size());
-    keepFixedSizeExact(this);
+    fitWhenShown(this);
     CenterForm(this, 1);
 }
 

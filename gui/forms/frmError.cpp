@@ -53,7 +53,7 @@ frmError::frmError(bool yesNoMode, QWidget* parent)
     setObjectName(QStringLiteral("frmError"));
     setWindowTitle(QStringLiteral("Tapestrel:  Error"));
     setFixedSize(kit::twipsSize(kFormWidth, kFormHeight));
-    keepFixedSizeExact(this);
+    fitWhenShown(this);
 
     Picture1 = new QFrame(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));

@@ -141,19 +141,19 @@ private:
 };
 
 // The share of the dialog's inside that the screen shows as the dialog
-// draws itself.
+// draws itself (both in the screen's device pixels).
 double shownOnScreen(QWidget* dialog) {
     const QImage own = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QImage screen = RootWindowProbe().grab();
-    const QRect inside(dialog->mapToGlobal(QPoint(0, 0)), dialog->size());
-    if (own.isNull() || screen.isNull() || !screen.rect().contains(inside))
-        return 0;
     const qreal ratio = own.devicePixelRatio();
+    const QPoint origin = dialog->mapToGlobal(QPoint(0, 0)) * ratio;
+    if (own.isNull() || screen.isNull() || !screen.rect().contains(QRect(origin, own.size())))
+        return 0;
     int same = 0, all = 0;
-    for (int y = 2; y < inside.height() - 2; y += 3) {
-        for (int x = 2; x < inside.width() - 2; x += 3) {
-            const QRgb a = own.pixel(int(x * ratio), int(y * ratio));
-            const QRgb b = screen.pixel(inside.x() + x, inside.y() + y);
+    for (int y = 2; y < own.height() - 2; y += 3) {
+        for (int x = 2; x < own.width() - 2; x += 3) {
+            const QRgb a = own.pixel(x, y);
+            const QRgb b = screen.pixel(origin.x() + x, origin.y() + y);
             ++all;
             same += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
                         std::abs(qBlue(a) - qBlue(b)) <

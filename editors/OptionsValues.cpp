@@ -6,8 +6,10 @@
 #include <algorithm>
 
 int16_t maximumBorder(const Screen& screen) {
-    const double width = double(screen.widthTwips()) / screen.twipsPerPixelX();
-    const double height = double(screen.heightTwips()) / screen.twipsPerPixelY();
+    // The border is kept in the pixels the wallpaper is rendered in: the
+    // screen's real ones, also where windows are scaled.
+    const double width = screen.widthPixels();
+    const double height = screen.heightPixels();
     return std::min(cInt(width / 2), cInt(height / 2));
 }
 

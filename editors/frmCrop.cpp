@@ -7,6 +7,7 @@
 #include "engine/Options.h"
 #include "engine/ProgramState.h"
 #include "engine/WallpaperImage.h"
+#include "gui/FormHelpers.h"
 #include "platform/Screen.h"
 #include "platform/Services.h"
 
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -146,8 +148,34 @@ void frmCrop::loadForm() {
     cmbCropType->clear();
     cmbCropType->addItems(types_.captions);
     cmbCropType->setCurrentIndex(-1);
+    fitToWorkArea();
     if (FitArea.isEmpty())
         FitArea = picHolder->size();
+}
+
+void frmCrop::fitToWorkArea() {
+    // A dialog taller or wider than the work area (a small screen, a large
+    // scale) gives up picture area: the picture's box shrinks, the controls
+    // below and right of it move with its edges, and the picture is fitted
+    // into what is left. The row of controls under the picture stays whole.
+    const QSize room = largestClientSize(this);
+    const int rowEnd = Frame1->x() + cmdChangeSize->geometry().right() + kit::px(180);
+    const int dw = std::clamp(width() - room.width(), 0,
+                              std::min(width() - rowEnd, picHolder->width() * 2 / 3));
+    const int dh = std::clamp(height() - room.height(), 0, picHolder->height() * 2 / 3);
+    if (dw == 0 && dh == 0)
+        return;
+    setFixedSize(width() - dw, height() - dh);
+    using Widgets = std::initializer_list<QWidget*>;
+    for (QWidget* w : Widgets{Frame1, Frame2, picHolder})
+        w->resize(w->width() - dw, w->height() - dh);
+    lpicCrop->resize(picHolder->size());
+    for (QWidget* w : Widgets{lblFileName, Label1})
+        w->resize(w->width() - dw, w->height());
+    for (QWidget* w : Widgets{cmbCropType, cmdMinus, cmdPlus, cmdChangeSize, lblCropArea, Label1})
+        w->move(w->x(), w->y() - dh);
+    for (QWidget* w : Widgets{cmdOK, cmdCancel})
+        w->move(w->x() - dw, w->y() - dh);
 }
 
 void frmCrop::lblFileName_Change() {

@@ -93,6 +93,7 @@ protected:
 
 private:
     void loadForm();
+    void fitToWorkArea();
     void lblFileName_Change();
     // Chooses an item as the code does: the click handler runs.
     void selectCropType(int item);

@@ -1,14 +1,43 @@
 #pragma once
 
 #include <QChar>
+#include <QMargins>
+#include <QPoint>
+#include <QRect>
 #include <QString>
 #include <cstdint>
 
+class QScreen;
 class QWidget;
 class QLineEdit;
 
-// Mode 1 centres the window on the screen; any other mode leaves it.
+// Mode 1 centres the window, its frame included, on the screen it opens
+// on, and keeps it inside that screen's work area; any other mode leaves it.
 void CenterForm(QWidget* form, int16_t mode);
+// Where a window whose frame is `frame` goes, centred on `screen` and then
+// moved, as little as it takes, into `work`; a window larger than the work
+// area keeps its top-left corner (its title bar) inside it. All in window
+// units.
+QPoint centredPosition(QSize frame, const QRect& screen, const QRect& work);
+// Moves a window so that its frame (`frame`, as windowFrame gives it)
+// has its top-left corner at `at`.
+void moveFrameTo(QWidget* form, QPoint at, const QMargins& frame);
+// The screen a window opens on: its parent's, else the primary screen.
+const QScreen* openingScreen(const QWidget* form);
+// The frame the window manager puts around a window: its own once it is
+// known, else that of another of the program's windows, else a likely one.
+QMargins windowFrame(const QWidget* form);
+// The largest size a window's inside may have for the window, its frame
+// included, to fit into the work area of the screen it opens on.
+QSize largestClientSize(const QWidget* form);
+// Readies a window each time it is shown: buttons whose captions do not fit
+// them at the desktop's font are widened, and a fixed size is kept exact on
+// a screen that scales by a fraction (see the .cpp). Safe to call more than
+// once.
+void fitWhenShown(QWidget* window);
+// Fixes a window's size, exactly also where the screen scales by a fraction:
+// for a size set while the window is being shown.
+void setFixedWindowSize(QWidget* window, QSize size);
 // Decides whether a key typed into a numeric text box is kept: returns the
 // key, or 0 when refused. A limit of -1 means any number of digits.
 int16_t FilterNumericKey(QLineEdit* textBox, int16_t& keyAscii, int16_t maxIntegerDigits,

@@ -2,6 +2,7 @@
 
 #include "engine/ProgramBusy.h"
 #include "engine/ProgramState.h"
+#include "gui/FormHelpers.h"
 #include "gui/MainForm.h"
 #include "gui/forms/FormKit.h"
 #include "panel/AddPictures.h"
@@ -60,11 +61,12 @@ frmDrop::frmDrop(QWidget* parent)
 
 void frmDrop::Form_Load() {
     const Screen& screen = *services().screen;
-    const QRect work = screen.workArea();
+    const QRect work = screen.workArea(openingScreen(this));
     const DropWindowPlacement p =
         placeDropWindow(screen.twipsPerPixelX(), screen.twipsPerPixelY(), kDropWindowFrame,
                         kDropWindowBorder, work.x() + work.width(), work.y() + work.height());
     setFixedSize(kit::px(p.window.width()), kit::pxY(p.window.height()));
+    fitWhenShown(this);
     move(kit::px(p.window.left()), kit::pxY(p.window.top()));
     // The inner boxes sit in the area inside the window's own frame.
     fraHolder->setGeometry(kit::px(p.holder.left()) + kDropWindowFrame,

@@ -390,7 +390,7 @@ void frmMagicPanel::sizeWindow() {
     // and both halves.
     const int width = kit::px(8865);
     const int height = menuBar()->sizeHint().height() + centralWidget()->height();
-    setFixedSize(width, height);
+    setFixedWindowSize(this, QSize(width, height));
 }
 
 // ---------------------------------------------------------------------------

@@ -237,6 +237,7 @@ frmOverview::frmOverview(QWidget* parent) : FormDialog(parent) {
     kit::initForm(this, "frmOverview", kCaption);
     kit::setHelpSection(this, QStringLiteral("overview"));
     setFixedSize(kit::px(kClientWidth), kit::pxY(kClientHeight));
+    pageTop_ = kit::pxY(kPageTop);
 
     Frame3 = kit::frame(this, "Frame3");
     Frame3->setGeometry(kit::twipsRect(45, -45, 8610, 4965));
@@ -394,20 +395,45 @@ QFrame* frmOverview::makePage(int topic) {
     return page;
 }
 
+void frmOverview::fitToWorkArea() {
+    // A window taller than the work area (a small screen at a large scale)
+    // gives up the room between the banner and the page, as far as that
+    // goes: the page, the hint to go on and the buttons move up, and a
+    // picture taller than the room left beside the texts is shown smaller.
+    const int over = height() - largestClientSize(this).height();
+    const int up = std::clamp(over, 0, kit::pxY(kPageTop - 900));
+    if (up == 0)
+        return;
+    pageTop_ -= up;
+    setFixedSize(width(), height() - up);
+    for (QWidget* w : std::initializer_list<QWidget*>{Frame3, picHolder})
+        w->resize(w->width(), w->height() - up);
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{lblContinue, cmdPrev, cmdNext, cmdClose, chkDontShow})
+        w->move(w->x(), w->y() - up);
+}
+
 void frmOverview::Form_Load() {
+    loadStep([this] { fitToWorkArea(); });
     loadStep([this] {
         chkDontShow->setVisible(Options.ShowOverviewDialog && !Options.OverviewShownThisSession);
     });
     loadStep([this] { chkDontShow->setChecked(!Options.ShowOverviewDialog); });
     loadStep([] { Options.OverviewShownThisSession = true; });
     loadStep([this] {
-        const Screen& screen = *services().screen;
-        const QSize window(kit::twipsX(frameGeometry().width()),
-                           kit::twipsY(frameGeometry().height()));
+        // Pulled back, frame and all, so that its right and bottom edges
+        // stay where a maximized window's would: never under a panel.
+        const QMargins frame = windowFrame(this);
+        const QSize outer = size().grownBy(frame);
+        const QRect work = services().screen->workArea(openingScreen(this));
         const std::optional<QPoint> at = overviewWindowPosition(
-            FormLeft, FormTop, window, QSize(screen.widthTwips(), screen.heightTwips()));
+            FormLeft, FormTop, QSize(kit::twipsX(outer.width()), kit::twipsY(outer.height())),
+            QSize(kit::twipsX(work.right() + 1), kit::twipsY(work.bottom() + 1)));
         if (at)
-            move(kit::px(at->x()), kit::pxY(at->y()));
+            moveFrameTo(this,
+                        QPoint(std::max(kit::px(at->x()), work.left()),
+                               std::max(kit::pxY(at->y()), work.top())),
+                        frame);
         else
             CenterForm(this, 1);
     });
@@ -424,7 +450,14 @@ void frmOverview::ShowOverviewTopic(int16_t& topic) {
 
     const OverviewPicture picture = topicPicture(topic);
     imgMain->hide();
-    const QPixmap& pixmap = ImageList[picture.index - 1];
+    QPixmap pixmap = ImageList[picture.index - 1];
+    // Below the banner, with the margin the pictures keep at the bottom.
+    const int room = picHolder->height() - kit::pxY(900 + 200);
+    if (pixmap.deviceIndependentSize().height() > room) {
+        const qreal ratio = pixmap.devicePixelRatio();
+        pixmap = pixmap.scaledToHeight(qRound(room * ratio), Qt::SmoothTransformation);
+        pixmap.setDevicePixelRatio(ratio);
+    }
     imgMain->setPixmap(pixmap);
     const QSize size = pixmap.deviceIndependentSize().toSize();
     imgMain->resize(size);
@@ -438,7 +471,7 @@ void frmOverview::ShowOverviewTopic(int16_t& topic) {
     for (int i = 0; i < kOverviewTopics; ++i) {
         QFrame* page = fraHolder[i];
         const bool current = i == topic - 1;
-        page->move(current ? kit::px(kPageLeft) : width() + kit::px(100), kit::pxY(kPageTop));
+        page->move(current ? kit::px(kPageLeft) : width() + kit::px(100), pageTop_);
         page->setVisible(current);
     }
 

@@ -73,6 +73,9 @@ protected:
 
 private:
     QFrame* makePage(int topic);
+    void fitToWorkArea();
 
     int16_t CurrentTopic = 1;
+    // Where the pages stand in the page panel, down, in window units.
+    int pageTop_ = 0;
 };

@@ -54,18 +54,23 @@ int QtScreen::bitsPerPixel() const {
     return s ? s->depth() : 32;
 }
 
-QRect QtScreen::workArea() const {
-    QScreen* s = primary();
-    if (!s)
-        return Screen::workArea();
-    const QRect area = s->availableGeometry();
-    const qreal ratio = s->devicePixelRatio();
-    return QRect(static_cast<int>(std::lround(area.x() * ratio)),
-                 static_cast<int>(std::lround(area.y() * ratio)),
-                 static_cast<int>(std::lround(area.width() * ratio)),
-                 static_cast<int>(std::lround(area.height() * ratio)));
+QRect QtScreen::geometry(const QScreen* on) const {
+    const QScreen* s = on ? on : primary();
+    return s ? s->geometry() : QRect(0, 0, widthPixels(), heightPixels());
+}
+
+QRect QtScreen::workArea(const QScreen* on) const {
+    const QScreen* s = on ? on : primary();
+    return s ? s->availableGeometry() : geometry(on);
 }
 
 bool QtScreen::placesOwnWindows() const {
     return !QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
+QRect FixedScreen::geometry(const QScreen*) const {
+    if (ratio == 1.0)
+        return QRect(0, 0, width, height);
+    return QRect(0, 0, static_cast<int>(std::lround(width / ratio)),
+                 static_cast<int>(std::lround(height / ratio)));
 }

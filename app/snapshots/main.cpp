@@ -389,6 +389,14 @@ int main(int argc, char* argv[]) {
     }
 
     ShowcaseWorld world(picturesFolder);
+    // On a screen that scales, a screen as small as such screens come, so
+    // that a window that would not fit shows it.
+    if (const qreal ratio = app.devicePixelRatio(); ratio != 1) {
+        const QSize real = ratio >= 2 ? QSize(2560, 1600) : QSize(1024, 768);
+        world.screen.width = real.width();
+        world.screen.height = real.height();
+        world.screen.ratio = ratio;
+    }
     if (!world.ready) {
         err << "the pictures folder is not empty: " << picturesFolder << "\n";
         return 1;

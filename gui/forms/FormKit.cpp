@@ -85,8 +85,10 @@ void initForm(QWidget* form, const char* name, const QString& caption, int32_t h
     form->setWindowTitle(caption);
     form->setWindowIcon(programIcon());
     setHelpContextId(form, helpContextId);
-    if (form->isWindow())
+    if (form->isWindow()) {
         giveHelpKey(form);
+        fitWhenShown(form);
+    }
 }
 
 bool enterPressesFocusedButton(const QWidget* window, const QKeyEvent* event) {
@@ -321,6 +323,7 @@ FormDialog::FormDialog(QWidget* parent)
                           Qt::MSWindowsFixedSizeDialogHint) {
     setWindowIcon(programIcon());
     kit::giveHelpKey(this);
+    fitWhenShown(this);
 }
 
 void FormDialog::showModal() {

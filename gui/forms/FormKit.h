@@ -37,10 +37,11 @@ QIcon programIcon();
 
 namespace kit {
 
-// Twips to device pixels, across and down (the screen's twips per pixel).
+// Twips to window units, across and down (the screen's twips per pixel;
+// window units are logical pixels, which Qt scales to the screen's).
 int px(int twips);
 int pxY(int twips);
-// Device pixels to twips.
+// Window units to twips.
 int twipsX(int pixels);
 int twipsY(int pixels);
 QRect twipsRect(int left, int top, int width, int height);

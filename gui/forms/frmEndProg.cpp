@@ -51,6 +51,7 @@ frmEndProg::frmEndProg(QWidget* parent)
     Check1->setChecked(Options.AutoRestart);
     adjustSize();
     setFixedSize(size());
+    fitWhenShown(this);
     CenterForm(this, 1);
     kit::focusFirstControl(this);
 }

@@ -53,6 +53,7 @@ frmError::frmError(bool yesNoMode, QWidget* parent)
     setObjectName(QStringLiteral("frmError"));
     setWindowTitle(QStringLiteral("Tapestrel:  Error"));
     setFixedSize(kit::twipsSize(kFormWidth, kFormHeight));
+    fitWhenShown(this);
 
     Picture1 = new QFrame(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -120,14 +121,13 @@ void frmError::fitToText() {
     for (QPushButton* b : {cmdYes, cmdNo, cmdCancel})
         b->move(b->pos() - undo);
     const QRect designText = kit::twipsRect(120, 135, 3720, 2865);
-    setFixedSize(design);
+    setFixedWindowSize(this, design);
     Picture1->setGeometry(designText);
     Picture1->layout()->activate();
 
     // The work area holds the window with its title bar and frame, which
     // the window manager adds around it.
-    const int decoration = std::max(style()->pixelMetric(QStyle::PM_TitleBarHeight), 24) + 16;
-    const QRect work = services().screen->workArea();
+    const QSize room = largestClientSize(this);
     QWidget* texts = textArea->widget();
     const bool fitsAsDesigned =
         texts->heightForWidth(textArea->viewport()->width()) <= textArea->viewport()->height();
@@ -141,15 +141,15 @@ void frmError::fitToText() {
     // more easily on a wider window, up to two and a half times the
     // design's width.
     const int widestWindow =
-        std::max(design.width(), std::min(work.width() - 16, design.width() * 5 / 2));
+        std::max(design.width(), std::min(room.width(), design.width() * 5 / 2));
     grownAcross_ =
         fitsAsDesigned ? 0 : std::clamp(wanted - widest, 0, widestWindow - design.width());
-    setFixedSize(design.width() + grownAcross_, design.height());
+    setFixedWindowSize(this, QSize(design.width() + grownAcross_, design.height()));
     Picture1->resize(designText.width() + grownAcross_, designText.height());
     Picture1->layout()->activate();
 
     const int needed = texts->heightForWidth(textArea->viewport()->width());
-    const int tallest = std::max(design.height(), work.height() - decoration);
+    const int tallest = std::max(design.height(), room.height());
     grownDown_ = std::clamp(needed - textArea->viewport()->height(), 0, tallest - design.height());
     // Texts that will scroll lose the scroll bar's width: the window gives
     // it back, so that their lines wrap no more than they would unscrolled.
@@ -161,18 +161,15 @@ void frmError::fitToText() {
         const int bar = textArea->verticalScrollBar()->sizeHint().width();
         grownAcross_ = std::min(grownAcross_ + bar, widestWindow - design.width());
     }
-    setFixedSize(design.width() + grownAcross_, design.height() + grownDown_);
+    setFixedWindowSize(this, QSize(design.width() + grownAcross_, design.height() + grownDown_));
     Picture1->resize(designText.width() + grownAcross_, designText.height() + grownDown_);
     cmdOK->move(cmdOK->x() + grownAcross_, cmdOK->y());
     for (QPushButton* b : {cmdYes, cmdNo, cmdCancel})
         b->move(b->pos() + QPoint(grownAcross_, grownDown_));
 
+    // Centred on the screen and kept inside the work area, its title bar
+    // and frame included: a tall window never reaches under a panel.
     CenterForm(this, 1);
-    // Centred on the screen, a tall window may reach under a panel: it is
-    // kept inside the work area, its title bar and frame included.
-    int top = std::min(y(), work.bottom() + 1 - decoration - height());
-    top = std::max(top, work.top());
-    move(x(), top);
 }
 
 void frmError::showEvent(QShowEvent* event) {

@@ -25,6 +25,22 @@ draw() {
   done
 }
 
+# halo NAME...: a thin light outline around each picture's shapes, at both
+# scales, so that the dark lines stay visible on the dark buttons and
+# windows of a dark desktop theme; on a light one it melts into the
+# background.
+halo() {
+  for name in "$@"; do
+    for s in 1 2; do
+      f=$name.png
+      [ "$s" = 2 ] && f=$name@2x.png
+      convert "$f" \( +clone -channel A -morphology Dilate Disk:$s +channel \
+        -fill white -colorize 100 -channel A -evaluate multiply 0.9 +channel \) \
+        +swap -compose Over -composite -define png:exclude-chunks=date,time -strip PNG32:"$f"
+    done
+  done
+}
+
 # A small landscape picture in a frame, the base of the add and remove
 # pictures.
 picture="fill '$sky' stroke '$dark' stroke-width 1 rectangle 2.5,3.5 19.5,16.5
@@ -63,6 +79,9 @@ draw cmdSchedule 24 24 "fill white stroke '$dark' stroke-width 1.5 circle 12,12 
   stroke '$red' stroke-width 2 line 12,12 16,14.5
   fill '$dark' stroke none circle 12,12 12,13.2"
 
+halo cmdNewEntry cmdRemovePaper cmdEntryUp cmdEntryDown cmdActivate cmdRotate cmdCrop \
+  cmdSchedule
+
 # The screen the preview sits in: the preview is placed 10 pixels from the
 # left and 14 from the top, 156 x 114 pixels.
 draw Image1 176 150 "fill '#2d3748' stroke '#1a202c' stroke-width 1 roundrectangle 0.5,0.5 175.5,137.5 8,8
@@ -71,6 +90,7 @@ draw Image1 176 150 "fill '#2d3748' stroke '#1a202c' stroke-width 1 roundrectang
   fill '$leaf' circle 88,133.5 88,135
   fill '#4a5568' polygon 76,138 100,138 104,145 72,145
   fill '#2d3748' roundrectangle 52,144 124,149.5 3,3"
+halo Image1
 
 # Decoration beside the entry buttons: a few pictures taking turns.
 card() {

@@ -23,6 +23,18 @@ ProgramWorld::ProgramWorld() {
         program_ = copy;
 }
 
+bool ProgramWorld::writeOptions(const QList<std::pair<QString, QString>>& values) const {
+    QDir().mkpath(QFileInfo(userHive()).absolutePath());
+    QFile f(userHive());
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray text = "Windows Registry Editor Version 5.00\r\n\r\n"
+                      "[HKEY_CURRENT_USER\\Software\\Orlevane\\Tapestrel\\Options]\r\n";
+    for (const auto& [name, value] : values)
+        text += '"' + name.toUtf8() + "\"=\"" + value.toUtf8() + "\"\r\n";
+    return f.write(text + "\r\n") == text.size() + 2;
+}
+
 QStringList ProgramWorld::addSamples() const {
     const QDir built(QFileInfo(QStringLiteral(TAPESTREL_PROGRAM)).path() +
                      QStringLiteral("/Images/Samples"));
@@ -96,12 +108,13 @@ void ProgramRun::signal(int number) {
         ::kill(static_cast<pid_t>(process_.processId()), number);
 }
 
-OwnDisplay::OwnDisplay() {
+OwnDisplay::OwnDisplay(QSize size) {
     // The server picks a free display number and writes it out.
     server_.start(QStringLiteral("Xvfb"),
                   {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                   QStringLiteral("0"), QStringLiteral("640x480x24"), QStringLiteral("-nolisten"),
-                   QStringLiteral("tcp")});
+                   QStringLiteral("0"),
+                   QStringLiteral("%1x%2x24").arg(size.width()).arg(size.height()),
+                   QStringLiteral("-nolisten"), QStringLiteral("tcp")});
     if (!server_.waitForStarted(5000))
         return;
     QDeadlineTimer deadline(10000);

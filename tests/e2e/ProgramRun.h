@@ -1,13 +1,16 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QProcess>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // How long a test waits for the program it started (a start under a
 // virtual X server takes a while).
@@ -33,6 +36,9 @@ public:
     // Copies are started through this path instead (an installed program).
     void useProgram(const QString& path) { program_ = path; }
     QProcessEnvironment environment() const;
+    // Writes the user's settings file with these values of the program's
+    // options (name, value), and nothing else; false when it can't.
+    bool writeOptions(const QList<std::pair<QString, QString>>& values) const;
     // Lays the built program's sample pictures beside the copy, as the
     // build lays them beside the program; their paths in the order an
     // empty list takes them. Empty when there are none.
@@ -73,11 +79,11 @@ private:
     QString log_;
 };
 
-// An X server of the test's own, which the test can take away while a
-// copy of the program is on it.
+// An X server of the test's own, of the size given, which the test can take
+// away while a copy of the program is on it.
 class OwnDisplay {
 public:
-    OwnDisplay();
+    explicit OwnDisplay(QSize size = QSize(640, 480));
     ~OwnDisplay();
     OwnDisplay(const OwnDisplay&) = delete;
     OwnDisplay& operator=(const OwnDisplay&) = delete;

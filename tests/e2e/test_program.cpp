@@ -95,17 +95,11 @@ protected:
         return list.GetFilePath();
     }
     void writeSettings(const QString& activeList) {
-        QDir().mkpath(QFileInfo(world.userHive()).absolutePath());
-        QFile f(world.userHive());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("Windows Registry Editor Version 5.00\r\n\r\n"
-                "[HKEY_CURRENT_USER\\Software\\Orlevane\\Tapestrel\\Options]\r\n"
-                "\"ActiveList\"=\"" +
-                activeList.toUtf8() +
-                "\"\r\n"
-                "\"LastUpdateTime\"=\"1/1/2000 12:00:00 PM\"\r\n"
-                "\"DisplayMMessage\"=\"FALSE\"\r\n"
-                "\"Border\"=\"0\"\r\n\r\n");
+        ASSERT_TRUE(world.writeOptions(
+            {{QStringLiteral("ActiveList"), activeList},
+             {QStringLiteral("LastUpdateTime"), QStringLiteral("1/1/2000 12:00:00 PM")},
+             {QStringLiteral("DisplayMMessage"), QStringLiteral("FALSE")},
+             {QStringLiteral("Border"), QStringLiteral("0")}}));
     }
     // Starts a copy for the tray on a list of two, then removes the list
     // file and the settings: whatever is there after the copy has ended
@@ -497,13 +491,8 @@ TEST_F(ProgramTest, AnEmptyListTakesTheSamplesAndOKShowsTheFirst) {
     ASSERT_FALSE(samples.isEmpty());
     // The overview would open over the panel at its first activation, at a
     // moment the clicks below can't foresee; it has tests of its own.
-    QDir().mkpath(QFileInfo(world.userHive()).absolutePath());
-    QFile hive(world.userHive());
-    ASSERT_TRUE(hive.open(QIODevice::WriteOnly));
-    hive.write("Windows Registry Editor Version 5.00\r\n\r\n"
-               "[HKEY_CURRENT_USER\\Software\\Orlevane\\Tapestrel\\Options]\r\n"
-               "\"ShowOverviewDialog\"=\"FALSE\"\r\n\r\n");
-    hive.close();
+    ASSERT_TRUE(
+        world.writeOptions({{QStringLiteral("ShowOverviewDialog"), QStringLiteral("FALSE")}}));
 
     // A first start for the desktop: an empty list, and the panel offers
     // ways to fill it.

@@ -181,6 +181,52 @@ TEST_F(CropDialogTest, TheScreensOwnSizeIsAnItemWhenItIsNoCommonSize) {
     EXPECT_EQ(ok(d), QRect(0, 0, 1920, 1080));
 }
 
+TEST_F(CropDialogTest, ADialogTallerThanTheWorkAreaShowsItsPictureSmaller) {
+    const QSize design = kit::twipsSize(7800, 8070);
+    const struct {
+        QSize screen;
+        double ratio;
+        QRect work;
+        bool smaller;
+    } cases[] = {
+        {{2560, 1600}, 2, {0, 0, 1280, 800}, false},
+        {{1024, 768}, 1, {0, 0, 1024, 768}, false},
+        {{1024, 768}, 1.5, {0, 0, 683, 512}, true},
+        {{1024, 768}, 1.5, {0, 21, 683, 491}, true}, // and a panel above
+        {{800, 600}, 1.25, {0, 0, 640, 480}, true},
+    };
+    for (const auto& c : cases) {
+        const QString what = QStringLiteral("%1 x %2 at %3 under %4")
+                                 .arg(c.screen.width())
+                                 .arg(c.screen.height())
+                                 .arg(c.ratio)
+                                 .arg(c.work.top());
+        env.screen.width = c.screen.width();
+        env.screen.height = c.screen.height();
+        env.screen.ratio = c.ratio;
+        env.screen.work = c.work;
+        frmCrop& d = open(picture(1600, 1200), QSize());
+        // Off screen there is no window manager's frame to leave room for
+        // (the e2e tests look at the frames).
+        EXPECT_LE(d.width(), c.work.width()) << what.toStdString();
+        EXPECT_LE(d.height(), c.work.height()) << what.toStdString();
+        EXPECT_EQ(d.size() != design, c.smaller) << what.toStdString();
+        // Every control is inside the window, the picture inside its box.
+        for (QWidget* w : std::initializer_list<QWidget*>{d.cmdOK, d.cmdCancel, d.cmdChangeSize,
+                                                          d.cmbCropType, d.Label1})
+            EXPECT_TRUE(d.rect().contains(QRect(w->mapTo(&d, QPoint(0, 0)), w->size())))
+                << what.toStdString() << " " << w->objectName().toStdString();
+        EXPECT_TRUE(d.picHolder->rect().contains(d.lpicCrop->geometry())) << what.toStdString();
+        EXPECT_LT(d.Frame2->geometry().bottom(), d.cmbCropType->y()) << what.toStdString();
+        // The picture is fitted into the box that is left, and cropped in
+        // its own pixels as ever.
+        EXPECT_TRUE(d.lpicCrop->width() == d.picHolder->width() ||
+                    d.lpicCrop->height() == d.picHolder->height())
+            << what.toStdString();
+        EXPECT_EQ(ok(d), QRect(0, 0, 1600, 1200)) << what.toStdString();
+    }
+}
+
 TEST_F(CropDialogTest, ACommonSizeScreenAddsNoItemEvenWhenItsSizeIsRemoved) {
     env.screen.width = 1280;
     env.screen.height = 1024;

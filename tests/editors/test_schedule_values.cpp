@@ -85,17 +85,27 @@ TEST(ScheduleValues, CountMustBePositive) {
 
 TEST(OptionsValues, BorderLimitIsHalfTheSmallerSide) {
     const struct {
-        int width, height, twips, limit;
+        int width, height, twips;
+        double ratio;
+        int limit;
     } screens[] = {
-        {1024, 768, 15, 384},  {1920, 1080, 15, 540},
-        {1280, 1024, 15, 512}, {1025, 769, 15, 384}, // 384.5 rounds to the even 384
-        {801, 601, 15, 300},   {800, 1280, 15, 400}, // a screen turned upright
-        {3840, 2160, 8, 1080},                       // more dots to the inch: still pixels
-        {1366, 767, 15, 384},                        // 383.5 rounds to the even 384
+        {1024, 768, 15, 1, 384},
+        {1920, 1080, 15, 1, 540},
+        {1280, 1024, 15, 1, 512},
+        {1025, 769, 15, 1, 384}, // 384.5 rounds to the even 384
+        {801, 601, 15, 1, 300},
+        {800, 1280, 15, 1, 400},  // a screen turned upright
+        {3840, 2160, 8, 1, 1080}, // more dots to the inch: still pixels
+        {1366, 767, 15, 1, 384},  // 383.5 rounds to the even 384
+        // Windows scaled: the wallpaper is still rendered in the real pixels.
+        {2560, 1600, 15, 2, 800},
+        {1024, 768, 15, 1.5, 384},
     };
     for (const auto& s : screens) {
-        const FixedScreen screen(s.width, s.height, s.twips);
-        EXPECT_EQ(maximumBorder(screen), s.limit) << s.width << " x " << s.height;
+        FixedScreen screen(s.width, s.height, s.twips);
+        screen.ratio = s.ratio;
+        EXPECT_EQ(maximumBorder(screen), s.limit)
+            << s.width << " x " << s.height << " at " << s.ratio;
     }
 }
 

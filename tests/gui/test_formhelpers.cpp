@@ -14,8 +14,43 @@ TEST(FormHelpers, centreFormOnlyInModeOne) {
     CenterForm(&form, 0);
     EXPECT_EQ(form.pos(), QPoint(3, 4));
     CenterForm(&form, 1);
-    const QSize frame = form.frameGeometry().size();
-    EXPECT_EQ(form.pos(), QPoint((1024 - frame.width()) / 2, (768 - frame.height()) / 2));
+    EXPECT_EQ(form.pos(), QPoint((1024 - 200) / 2, (768 - 100) / 2));
+}
+
+TEST(FormHelpers, AWindowIsCentredInWindowUnitsOnAScaledScreen) {
+    // 2560 x 1600 real pixels at twice the size: windows see 1280 x 800.
+    TestEnvironment env;
+    env.screen.width = 2560;
+    env.screen.height = 1600;
+    env.screen.ratio = 2;
+    QWidget form;
+    form.resize(600, 400);
+    CenterForm(&form, 1);
+    EXPECT_EQ(form.pos(), QPoint(340, 200));
+    EXPECT_EQ(env.screen.geometry(), QRect(0, 0, 1280, 800));
+    // The wallpaper's pixels stay the real ones.
+    EXPECT_EQ(env.screen.widthPixels(), 2560);
+}
+
+TEST(FormHelpers, CentredPositionsKeepTheFrameInsideTheWorkArea) {
+    const QRect screen(0, 0, 1280, 800);
+    const struct Case {
+        QSize frame;
+        QRect screen, work;
+        QPoint at;
+        const char* what;
+    } cases[] = {
+        {{600, 400}, screen, screen, {340, 200}, "centred"},
+        {{601, 401}, screen, screen, {339, 199}, "an odd size rounds towards the top-left"},
+        {{600, 400}, {1280, 0, 1024, 768}, {1280, 0, 1024, 768}, {1492, 184}, "a second screen"},
+        {{600, 700}, screen, {0, 32, 1280, 768}, {340, 50}, "centred, under a top panel"},
+        {{600, 760}, screen, {0, 32, 1280, 768}, {340, 32}, "pushed below a top panel"},
+        {{600, 740}, screen, {0, 0, 1280, 760}, {340, 20}, "pushed above a bottom panel"},
+        {{1400, 900}, screen, {0, 32, 1280, 768}, {0, 32}, "larger: its title bar on screen"},
+        {{600, 400}, {0, 0, 683, 512}, {0, 0, 683, 512}, {41, 56}, "1024 x 768 at 1.5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(centredPosition(c.frame, c.screen, c.work), c.at) << c.what;
 }
 
 namespace {

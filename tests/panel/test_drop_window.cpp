@@ -111,6 +111,36 @@ TEST_F(DropWindowTest, ItIsASmallFramelessWindowOnTopInTheCorner) {
     }
 }
 
+TEST_F(DropWindowTest, AtEveryScaleItSitsInTheCornerOfTheWorkArea) {
+    // Real pixels, the scale, and the work area windows see.
+    const struct {
+        QSize screen;
+        double ratio;
+        QRect work;
+    } cases[] = {
+        {{1024, 768}, 1, {0, 0, 1024, 768}},   {{1280, 800}, 1.25, {0, 0, 1024, 640}},
+        {{1024, 768}, 1.5, {0, 0, 683, 512}},  {{2560, 1600}, 2, {0, 0, 1280, 800}},
+        {{2560, 1600}, 2, {0, 16, 1280, 784}}, // under a top panel
+        {{2560, 1600}, 2, {64, 0, 1216, 770}}, // a dock on the left, a panel below
+    };
+    for (const auto& c : cases) {
+        env.screen.width = c.screen.width();
+        env.screen.height = c.screen.height();
+        env.screen.ratio = c.ratio;
+        env.screen.work = c.work;
+        frmDrop w;
+        const QRect at = w.geometry();
+        const QString what = QStringLiteral("%1 x %2 at %3")
+                                 .arg(c.screen.width())
+                                 .arg(c.screen.height())
+                                 .arg(c.ratio);
+        EXPECT_TRUE(c.work.contains(at)) << what.toStdString();
+        // Its right and bottom edges a few pixels in from the work area's.
+        EXPECT_LE(c.work.right() - at.right(), 8) << what.toStdString();
+        EXPECT_LE(c.work.bottom() - at.bottom(), 8) << what.toStdString();
+    }
+}
+
 TEST_F(DropWindowTest, ItLightsUpForFilesAndRefusesTheRest) {
     frmDrop w;
     w.show();

@@ -300,6 +300,46 @@ TEST_F(OverviewWindowTest, NearTheBottomRightCornerItIsPulledBackOntoTheScreen) 
     EXPECT_EQ(form.frameGeometry().bottom() + 1, 768);
 }
 
+TEST(OverviewFit, OnAWorkAreaTooLowItShowsSmallerWithEveryControlInside) {
+    const struct {
+        double ratio;
+        QRect work;
+        bool smaller;
+    } cases[] = {
+        {1, {0, 0, 1024, 768}, false},
+        {2, {0, 0, 1280, 800}, false},
+        // 1280 x 800 at twice the size: GNOME's top bar, and the title bar
+        // the window manager adds (off screen there is none), taken off.
+        {2, {0, 34, 640, 366}, true},
+    };
+    for (const auto& c : cases) {
+        TestEnvironment env;
+        env.screen.ratio = c.ratio;
+        env.screen.work = c.work;
+        frmOverview form;
+        const QSize design = form.size();
+        form.setWindowModality(Qt::NonModal);
+        form.show();
+        const std::string what = std::to_string(c.work.height()) + " high";
+        EXPECT_LE(form.height(), c.work.height()) << what;
+        EXPECT_EQ(form.height() < design.height(), c.smaller) << what;
+        for (QWidget* w : std::initializer_list<QWidget*>{form.cmdPrev, form.cmdNext, form.cmdClose,
+                                                          form.chkDontShow})
+            EXPECT_TRUE(form.rect().contains(w->geometry())) << what;
+        // Every page's texts above the hint to go on, and its picture in the
+        // page panel, below the banner.
+        for (int16_t topic = 1; topic <= 8; ++topic) {
+            form.ShowOverviewTopic(topic);
+            QWidget* page = form.fraHolder[topic - 1];
+            EXPECT_LE(page->geometry().bottom(), form.lblContinue->y()) << what << " " << topic;
+            EXPECT_TRUE(form.picHolder->rect().contains(form.imgMain->geometry()))
+                << what << " " << topic;
+            EXPECT_GE(form.imgMain->y(), kit::pxY(900)) << what << " " << topic;
+        }
+        form.hide();
+    }
+}
+
 TEST_F(OverviewWindowTest, WithoutAPositionItIsCentred) {
     form.show();
     EXPECT_EQ(form.frameGeometry().topLeft(), QPoint((1024 - form.frameGeometry().width()) / 2,

@@ -125,3 +125,31 @@ TestDesktopWindow::~TestDesktopWindow() {
     // Closing the connection destroys its windows.
     XCloseDisplay(d);
 }
+
+QString windowManagerName(const QString& display) {
+    Display* d = XOpenDisplay(display.toLocal8Bit().constData());
+    if (!d)
+        return {};
+    QString name;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(d, DefaultRootWindow(d),
+                           XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False), 0, 1, False,
+                           XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+        data && count == 1) {
+        const Window check = *reinterpret_cast<Window*>(data);
+        XFree(data);
+        data = nullptr;
+        if (XGetWindowProperty(d, check, XInternAtom(d, "_NET_WM_NAME", False), 0, 256, False,
+                               XInternAtom(d, "UTF8_STRING", False), &type, &format, &count, &after,
+                               &data) == Success &&
+            data)
+            name = QString::fromUtf8(reinterpret_cast<const char*>(data), int(count));
+    }
+    if (data)
+        XFree(data);
+    XCloseDisplay(d);
+    return name;
+}

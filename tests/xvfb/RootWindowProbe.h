@@ -30,6 +30,10 @@ private:
     void* display_ = nullptr;
 };
 
+// The name the window manager running on that display gives itself
+// (_NET_SUPPORTING_WM_CHECK, _NET_WM_NAME); empty when none runs.
+QString windowManagerName(const QString& display);
+
 // A window of the test's own that says it draws the desktop
 // (_NET_WM_WINDOW_TYPE_DESKTOP), shown until the object goes. `framed`
 // puts it in a frame window and lists it in _NET_CLIENT_LIST, as a

@@ -2,10 +2,9 @@
 
 #include <QFile>
 #include <QStandardPaths>
-#include <QThread>
-#include <X11/Xlib.h>
 
 #include "tests/common/EndProcess.h"
+#include "tests/xvfb/DummyXorg.h"
 
 OwnXvfb::OwnXvfb(QSize size) {
     if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty()) {
@@ -26,14 +25,9 @@ OwnXvfb::OwnXvfb(QSize size) {
         why_ = QStringLiteral("Xvfb did not start");
         return;
     }
-    const QByteArray name = display.toLocal8Bit();
-    for (int i = 0; i < 100 && server_.state() == QProcess::Running; ++i) {
-        if (Display* d = XOpenDisplay(name.constData())) {
-            XCloseDisplay(d);
-            display_ = display;
-            return;
-        }
-        QThread::msleep(50);
+    if (takesConnections(server_, display)) {
+        display_ = display;
+        return;
     }
     why_ = QStringLiteral("Xvfb did not take connections on %1").arg(display);
 }
@@ -43,13 +37,5 @@ OwnXvfb::~OwnXvfb() {
 }
 
 QString OwnXvfb::xrandr(const QStringList& arguments) const {
-    if (QStandardPaths::findExecutable(QStringLiteral("xrandr")).isEmpty())
-        return QStringLiteral("xrandr is not installed");
-    QProcess tool;
-    tool.start(QStringLiteral("xrandr"), QStringList{QStringLiteral("-d"), display_} + arguments);
-    if (!tool.waitForFinished(10000) || tool.exitStatus() != QProcess::NormalExit ||
-        tool.exitCode() != 0)
-        return QStringLiteral("xrandr %1 failed: %2")
-            .arg(arguments.join(u' '), QString::fromLocal8Bit(tool.readAllStandardError()));
-    return {};
+    return runXrandr(display_, arguments);
 }

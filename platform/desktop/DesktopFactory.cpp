@@ -7,6 +7,7 @@
 #include "platform/desktop/RecordingDesktop.h"
 #include "platform/desktop/RefusingDesktop.h"
 #include "platform/desktop/XfceDesktop.h"
+#include "platform/desktop/Xfconf.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -115,6 +116,8 @@ QString toolOf(Kind kind) {
         // logon this program may start before it.
         return QStringLiteral("plasmashell");
     case Kind::Xfce:
+        // The backend talks to the settings store's daemon, which comes
+        // with its command-line tool in one package.
         return QStringLiteral("xfconf-query");
     case Kind::LXQt:
         return PcmanfmDesktop::programOf(PcmanfmDesktop::Variant::LXQt);
@@ -138,7 +141,7 @@ std::unique_ptr<Desktop> backendOf(Kind kind, ProcessRunner& runner, const QStri
     case Kind::Xfce:
         // The desktop names its settings after the X server's monitors and
         // their outputs.
-        return std::make_unique<XfceDesktop>(runner, [display] {
+        return std::make_unique<XfceDesktop>(std::make_unique<DBusXfconf>(), [display] {
             const QList<Monitor> monitors =
                 display.isEmpty() ? QList<Monitor>() : X11Desktop::monitors(display);
             return monitors.isEmpty() ? qtMonitors() : monitors;

@@ -6,6 +6,7 @@
 #include "platform/desktop/ProcessRunner.h"
 #include "platform/desktop/RecordingDesktop.h"
 #include "platform/desktop/RefusingDesktop.h"
+#include "platform/desktop/WaitsForShell.h"
 #include "platform/desktop/XfceDesktop.h"
 #include "platform/desktop/Xfconf.h"
 
@@ -136,8 +137,15 @@ std::unique_ptr<Desktop> backendOf(Kind kind, ProcessRunner& runner, const QStri
         return std::make_unique<GnomeDesktop>(GnomeDesktop::Family::Cinnamon, runner);
     case Kind::Mate:
         return std::make_unique<GnomeDesktop>(GnomeDesktop::Family::Mate, runner);
-    case Kind::Kde:
-        return std::make_unique<KdeDesktop>(std::make_unique<DBusPlasmaScripting>());
+    case Kind::Kde: {
+        auto plasma = std::make_unique<KdeDesktop>(std::make_unique<DBusPlasmaScripting>());
+        // At a login this program may start before plasmashell.
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            return plasma;
+        return std::make_unique<WaitsForShell>(std::move(plasma),
+                                               QStringLiteral("org.kde.plasmashell"),
+                                               QDBusConnection::sessionBus());
+    }
     case Kind::Xfce:
         // The desktop names its settings after the X server's monitors and
         // their outputs.

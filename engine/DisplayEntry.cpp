@@ -36,6 +36,41 @@ void offerRemoval(clsMagicList& list, int16_t index, const QString& path, int32_
     list.SelectOnlyAcitve();
 }
 
+// What a display that succeeded records: the picture as the one shown, the
+// entry as the list's active one, and, when asked, the time of the change.
+void recordDisplay(clsMagicList& list, int16_t index, const QString& path, bool stampTime) {
+    CurrentWallpaper.Path = path;
+    const QString listFile = list.GetFilePath();
+    SaveRegString(kSection, QStringLiteral("ActiveList"), listFile, false, REG_SZ);
+    SaveRegString(kSection, QStringLiteral("ActiveItem"), QString::number(index), false, REG_SZ);
+    list.SetActiveEntry(index);
+    // Saving may have given a list without a file its first one.
+    if (list.GetFilePath() != listFile)
+        SaveRegString(kSection, QStringLiteral("ActiveList"), list.GetFilePath(), false, REG_SZ);
+    if (stampTime) {
+        const QDateTime now = services().clock->now();
+        Options.LastUpdateTime = now;
+        SaveRegString(kSection, QStringLiteral("LastUpdateTime"), formatGeneralDate(now), false,
+                      REG_SZ);
+    }
+}
+
+// A display the desktop takes only once its shell is there counts when it
+// is taken, as if it had succeeded then. Meanwhile the timer, the tray and
+// the panel go on, and may change the list or replace it: the entry is
+// recorded only if the program's list still has it where it was.
+void recordWhenTaken(const clsMagicList& list, int16_t index, const QString& path, bool stampTime) {
+    const bool theProgramsList = &list == &ActiveMagicList;
+    const QString listFile = list.GetFilePath();
+    whenPendingWallpaperTaken([=] {
+        if (theProgramsList && ActiveMagicList.GetFilePath() == listFile &&
+            index <= ActiveMagicList.GetCount() && ActiveMagicList.GetEntryPath(index) == path)
+            recordDisplay(ActiveMagicList, index, path, stampTime);
+        else
+            CurrentWallpaper.Path = path;
+    });
+}
+
 } // namespace
 
 void DisplayListEntry(clsMagicList& list, int16_t index, bool& stampTime) {
@@ -61,25 +96,15 @@ void DisplayListEntry(clsMagicList& list, int16_t index, bool& stampTime) {
                                              CurrentWallpaper.Rotation);
     if (result == kWallpaperFailureShown)
         return; // told already; nothing changed, so nothing is recorded
+    if (result == kWallpaperPending) {
+        recordWhenTaken(list, index, path, stampTime);
+        return;
+    }
     if (result != 0) {
         offerRemoval(list, index, path, result);
         return;
     }
-
-    CurrentWallpaper.Path = path;
-    const QString listFile = list.GetFilePath();
-    SaveRegString(kSection, QStringLiteral("ActiveList"), listFile, false, REG_SZ);
-    SaveRegString(kSection, QStringLiteral("ActiveItem"), QString::number(index), false, REG_SZ);
-    list.SetActiveEntry(index);
-    // Saving may have given a list without a file its first one.
-    if (list.GetFilePath() != listFile)
-        SaveRegString(kSection, QStringLiteral("ActiveList"), list.GetFilePath(), false, REG_SZ);
-    if (stampTime) {
-        const QDateTime now = services().clock->now();
-        Options.LastUpdateTime = now;
-        SaveRegString(kSection, QStringLiteral("LastUpdateTime"), formatGeneralDate(now), false,
-                      REG_SZ);
-    }
+    recordDisplay(list, index, path, stampTime);
 }
 
 void DisplayListEntry(clsMagicList& list, int16_t index, bool&& stampTime) {

@@ -10,6 +10,7 @@ clsBackGroundColors BackgroundColors;
 QList<ListIndexEntry> ListIndexEntries{ListIndexEntry{}, ListIndexEntry{}};
 int16_t ListIndexCount = 0;
 CurrentWallpaperRecord CurrentWallpaper;
+PendingWallpaperRecord PendingWallpaper;
 int32_t LoadedImageWidth = 0;
 int32_t LoadedImageHeight = 0;
 
@@ -38,6 +39,7 @@ void resetProgramState() {
     ListIndexEntries = {ListIndexEntry{}, ListIndexEntry{}};
     ListIndexCount = 0;
     CurrentWallpaper = CurrentWallpaperRecord{};
+    PendingWallpaper = PendingWallpaperRecord{};
     LoadedImageWidth = 0;
     LoadedImageHeight = 0;
 

@@ -32,6 +32,8 @@ extern QList<ListIndexEntry> ListIndexEntries;
 extern int16_t ListIndexCount;
 // What is on the desktop as far as this run knows.
 extern CurrentWallpaperRecord CurrentWallpaper;
+// What waits for a desktop that has not taken the wallpaper yet.
+extern PendingWallpaperRecord PendingWallpaper;
 // The size of the picture last loaded for rendering.
 extern int32_t LoadedImageWidth;
 extern int32_t LoadedImageHeight;

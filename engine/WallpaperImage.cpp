@@ -19,7 +19,9 @@
 #include <QFileInfo>
 #include <QScopedValueRollback>
 #include <QStringList>
+#include <QTimer>
 #include <functional>
+#include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
@@ -102,22 +104,91 @@ DesktopValues desktopValuesFor(const QString& wallpaper, const QString& bitmap,
     return values;
 }
 
-// Hands the values to the session; a refusal is told once per run and
-// never counted as a change, and neither is a desktop that is not there.
-bool applyToDesktop(const DesktopValues& values) {
+// A refusal is told once per run.
+void reportRefusal(const QString& desktopName, const QString& problem) {
+    if (ThisRun.desktopFailureReported)
+        return;
+    ThisRun.desktopFailureReported = true;
+    ShowErrorMessage(QStringLiteral("Can not set Wallpaper Image\r\n") + desktopName +
+                         QStringLiteral(": ") + problem,
+                     0, QString());
+}
+
+std::function<void()> lateWallpaperHook;
+
+// The records of the wallpapers the desktop has taken late.
+void runPendingRecords() {
+    const QList<std::function<void()>> records = std::exchange(PendingWallpaper.records, {});
+    PendingWallpaper.taken = false;
+    for (const std::function<void()>& record : records) {
+        try {
+            record();
+        } catch (const RuntimeError& e) {
+            ShowErrorMessage(e.description().isEmpty() ? standardErrorText(e.number())
+                                                       : e.description(),
+                             0, QString());
+        }
+    }
+    if (lateWallpaperHook)
+        lateWallpaperHook();
+}
+
+// Long work changes the list under nobody else's hands: the records wait
+// for its end (or for the next wallpaper, which runs them first).
+void runPendingRecordsWhenIdle() {
+    if (!PendingWallpaper.taken)
+        return;
+    if (ProgramIsBusy() || ActiveMagicList.IsBusy()) {
+        QTimer::singleShot(200, &runPendingRecordsWhenIdle);
+        return;
+    }
+    runPendingRecords();
+}
+
+void pendingWallpaperSettled(quint64 request, const QString& desktopName, const QString& problem) {
+    // A wallpaper handed over since, or a program state put back, has made
+    // it none of ours.
+    if (request != PendingWallpaper.request || PendingWallpaper.taken)
+        return;
+    PendingWallpaper.request = 0;
+    if (!problem.isEmpty()) {
+        PendingWallpaper.records.clear();
+        reportRefusal(desktopName, problem);
+        return;
+    }
+    PendingWallpaper.taken = true;
+    runPendingRecordsWhenIdle();
+}
+
+enum class Handing { Taken, Refused, Waiting };
+
+// Hands the values to the session. A refusal is told and never counted as
+// a change, and neither is a desktop that is not there; a desktop that
+// waits for its shell tells later.
+Handing handToDesktop(const DesktopValues& values) {
     Desktop* desktop = services().desktop;
     if (!desktop)
-        return false;
-    const QString problem = desktop->apply(values);
-    if (problem.isEmpty())
-        return true;
-    if (!ThisRun.desktopFailureReported) {
-        ThisRun.desktopFailureReported = true;
-        ShowErrorMessage(QStringLiteral("Can not set Wallpaper Image\r\n") + desktop->name() +
-                             QStringLiteral(": ") + problem,
-                         0, QString());
+        return Handing::Refused;
+    // What an earlier wallpaper left to record comes first.
+    if (PendingWallpaper.taken)
+        runPendingRecords();
+    static quint64 lastRequest = 0;
+    const quint64 request = ++lastRequest;
+    const Desktop::Handed handed =
+        desktop->handOver(values, [request, name = desktop->name()](const QString& problem) {
+            pendingWallpaperSettled(request, name, problem);
+        });
+    if (handed.waiting) {
+        PendingWallpaper.request = request;
+        return Handing::Waiting;
     }
-    return false;
+    // Answered at once: nothing waits any more.
+    PendingWallpaper = PendingWallpaperRecord{};
+    if (!handed.problem.isEmpty()) {
+        reportRefusal(desktop->name(), handed.problem);
+        return Handing::Refused;
+    }
+    return Handing::Taken;
 }
 
 // What the bitmap is rendered for: the primary monitor in the pixels it
@@ -158,6 +229,15 @@ void showFailure(const RuntimeError& e) {
 bool displaying = false;
 
 } // namespace
+
+void whenPendingWallpaperTaken(std::function<void()> record) {
+    if (PendingWallpaper.request != 0)
+        PendingWallpaper.records.append(std::move(record));
+}
+
+void setLateWallpaperHook(std::function<void()> hook) {
+    lateWallpaperHook = std::move(hook);
+}
 
 QString wallpaperBitmapPath() {
     return GetSpecialFolderPath(0, 5) + QStringLiteral("ZOZ.bmp");
@@ -213,17 +293,27 @@ int32_t SetWallpaperImage(const QString& path, int16_t& position, int32_t colour
         const std::optional<TilingValues> tiling = tilingValuesFor(position);
         DesktopValues values = desktopValuesFor(wallpaper, bitmap, tiling, colour);
         values.bitmapFor = forMonitor;
-        if (!applyToDesktop(values))
+        const auto record = [tiling, wallpaper, path, colour, request] {
+            if (tiling) {
+                saveDesktopValue(kDesktopKey, QStringLiteral("TileWallpaper"), tiling->tile);
+                saveDesktopValue(kDesktopKey, QStringLiteral("WallPaperStyle"), tiling->style);
+            }
+            saveDesktopValue(kDesktopKey, QStringLiteral("Wallpaper"), wallpaper);
+            SaveRegString(kLastFileKey, QStringLiteral("LastFile"), path, true, REG_SZ);
+            if (colour != -1)
+                saveDesktopValue(kColorsKey, QStringLiteral("Background"), backgroundText(colour));
+            CurrentWallpaper.shown = request;
+        };
+        switch (handToDesktop(values)) {
+        case Handing::Refused:
             return kWallpaperFailureShown;
-        if (tiling) {
-            saveDesktopValue(kDesktopKey, QStringLiteral("TileWallpaper"), tiling->tile);
-            saveDesktopValue(kDesktopKey, QStringLiteral("WallPaperStyle"), tiling->style);
+        case Handing::Waiting:
+            PendingWallpaper.records.append(record);
+            return kWallpaperPending;
+        case Handing::Taken:
+            record();
+            break;
         }
-        saveDesktopValue(kDesktopKey, QStringLiteral("Wallpaper"), wallpaper);
-        SaveRegString(kLastFileKey, QStringLiteral("LastFile"), path, true, REG_SZ);
-        if (colour != -1)
-            saveDesktopValue(kColorsKey, QStringLiteral("Background"), backgroundText(colour));
-        CurrentWallpaper.shown = request;
         return 0;
     } catch (const RuntimeError& e) {
         showFailure(e);
@@ -236,6 +326,11 @@ bool ShowWallpaperAgain() {
         return true;
     if (displaying || ProgramIsBusy())
         return false;
+    // A wallpaper the desktop keeps until its shell is there is composed
+    // for the layout there is when it takes it; showing the older one again
+    // would take its place.
+    if (PendingWallpaper.request != 0)
+        return true;
     const GiveMemoryBack afterwards;
     const QScopedValueRollback during(displaying, true);
     const WallpaperRequest& r = *CurrentWallpaper.shown;
@@ -261,7 +356,7 @@ bool ShowWallpaperAgain() {
         DesktopValues values = desktopValuesFor(r.path.isEmpty() ? QString() : bitmap, bitmap,
                                                 tilingValuesFor(position), r.colour);
         values.bitmapFor = forMonitor;
-        applyToDesktop(values);
+        handToDesktop(values);
     } catch (const RuntimeError& e) {
         showFailure(e);
     }

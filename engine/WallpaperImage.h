@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 // What SetWallpaperImage was asked to put on the desktop.
@@ -22,10 +24,32 @@ struct CurrentWallpaperRecord {
     std::optional<WallpaperRequest> shown;
 };
 
+// Wallpapers handed to a desktop that keeps them until its shell is there
+// (at a login the program may start first): what is recorded, in the order
+// they were handed over, once the desktop takes the last of them.
+struct PendingWallpaperRecord {
+    quint64 request = 0; // the handing-over the desktop's answer must name; 0 for none
+    QList<std::function<void()>> records;
+    bool taken = false; // taken, the records wait for long work to end
+};
+
 // SetWallpaperImage's answer when it has already told the user what went
 // wrong (the bitmap could not be written, the desktop refused it): the
 // caller records nothing and offers no removal.
 constexpr int32_t kWallpaperFailureShown = -1;
+// Its answer when the desktop keeps the wallpaper until its shell is there:
+// nothing is recorded yet. When the desktop takes it, the desktop values are
+// stored and the caller's records run (whenPendingWallpaperTaken); when it
+// refuses it, the refusal is told then.
+constexpr int32_t kWallpaperPending = -2;
+
+// Runs `record` when the desktop takes the wallpaper SetWallpaperImage just
+// answered kWallpaperPending for, after the records of the wallpapers handed
+// over before it while the desktop waited; never if it refuses.
+void whenPendingWallpaperTaken(std::function<void()> record);
+// Called after the records of a wallpaper the desktop took late have run,
+// so that an open control panel shows them; none by default.
+void setLateWallpaperHook(std::function<void()> hook);
 
 // Renders the picture into the wallpaper bitmap and puts it on the desktop
 // with the colour around it (colour -1 keeps the desktop's colour; an empty

@@ -181,11 +181,17 @@ void frmMain::Form_Load() {
     }
     mnuPromptForFileName->setChecked(Options.PromptForNameOnDrop);
     mnuMakeImagesActive->setChecked(Options.MakeDroppedActive);
+    // A wallpaper the desktop took late may have changed the active entry.
+    setLateWallpaperHook([form = QPointer<frmMain>(this)] {
+        if (form)
+            kit::guarded([&] { form->RefreshControlPanel(); });
+    });
     Timer1->start(1000);
 }
 
 void frmMain::Form_Unload() {
     Timer1->stop();
+    setLateWallpaperHook(nullptr);
     if (ControlPanel) {
         ControlPanel->close();
         ControlPanel->deleteLater();

@@ -46,4 +46,22 @@ public:
     // lays out its monitors now (the toolkit's account may be late or
     // scaled); none where the screen's own size is to be used.
     virtual std::optional<QSize> primaryMonitorPixels() const { return std::nullopt; }
+
+    // What became of values the desktop kept to apply later: an empty text
+    // when it took them, else what went wrong.
+    using Settled = std::function<void(const QString& problem)>;
+    struct Handed {
+        bool waiting = false; // kept for later: `settled` will tell
+        QString problem;      // otherwise: as apply() answers
+    };
+    // Hands the values over. A desktop whose shell is not there yet (at a
+    // login, the program may start before it) keeps them, answers waiting
+    // and applies them once the shell is there, or when it has waited long
+    // enough; it then calls `settled`, later, never from within this call.
+    // Values handed over meanwhile take the place of the kept ones, whose
+    // `settled` is then never called. Other desktops apply them at once.
+    virtual Handed handOver(const DesktopValues& values, Settled settled) {
+        (void)settled;
+        return {false, apply(values)};
+    }
 };

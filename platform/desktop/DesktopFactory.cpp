@@ -7,7 +7,9 @@
 #include "platform/desktop/ProcessRunner.h"
 #include "platform/desktop/RecordingDesktop.h"
 #include "platform/desktop/RefusingDesktop.h"
+#include "platform/desktop/WaitsForShell.h"
 #include "platform/desktop/XfceDesktop.h"
+#include "platform/desktop/Xfconf.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -119,6 +121,8 @@ QString toolOf(Kind kind) {
         // logon this program may start before it.
         return QStringLiteral("plasmashell");
     case Kind::Xfce:
+        // The backend talks to the settings store's daemon, which comes
+        // with its command-line tool in one package.
         return QStringLiteral("xfconf-query");
     case Kind::LXQt:
         return PcmanfmDesktop::programOf(PcmanfmDesktop::Variant::LXQt);
@@ -161,10 +165,17 @@ std::unique_ptr<Desktop> backendOf(Kind kind, ProcessRunner& runner,
         return std::make_unique<GnomeDesktop>(GnomeDesktop::Family::Cinnamon, runner, layout);
     case Kind::Mate:
         return std::make_unique<GnomeDesktop>(GnomeDesktop::Family::Mate, runner, layout);
-    case Kind::Kde:
-        return std::make_unique<KdeDesktop>(std::make_unique<DBusPlasmaScripting>(), layout);
+    case Kind::Kde: {
+        auto plasma = std::make_unique<KdeDesktop>(std::make_unique<DBusPlasmaScripting>(), layout);
+        // At a login this program may start before plasmashell.
+        if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"))
+            return plasma;
+        return std::make_unique<WaitsForShell>(std::move(plasma),
+                                               QStringLiteral("org.kde.plasmashell"),
+                                               QDBusConnection::sessionBus());
+    }
     case Kind::Xfce:
-        return std::make_unique<XfceDesktop>(runner, layout);
+        return std::make_unique<XfceDesktop>(std::make_unique<DBusXfconf>(), layout);
     case Kind::LXQt:
         return std::make_unique<PcmanfmDesktop>(PcmanfmDesktop::Variant::LXQt, runner, layout);
     case Kind::LXDE:

@@ -1,14 +1,14 @@
 #include "platform/desktop/XfceDesktop.h"
 
-#include "platform/desktop/ProcessRunner.h"
+#include "platform/desktop/Xfconf.h"
 
 #include <QHash>
 #include <QRegularExpression>
+#include <cmath>
 #include <set>
 
 namespace {
 
-const QString kXfconfQuery = QStringLiteral("xfconf-query");
 const QString kChannel = QStringLiteral("xfce4-desktop");
 
 const QRegularExpression& folderPattern() {
@@ -22,22 +22,29 @@ void appendOnce(QStringList& list, const QString& item) {
         list << item;
 }
 
-// The arguments that give one property of the channel a value of a type,
-// creating it when it is missing.
-QStringList setting(const QString& property, const QString& type, const QStringList& values) {
-    QStringList arguments{QStringLiteral("-c"), kChannel, QStringLiteral("-p"), property,
-                          QStringLiteral("-n")};
-    for (int i = 0; i < values.size(); ++i)
-        arguments << QStringLiteral("-t") << type;
-    for (const QString& value : values)
-        arguments << QStringLiteral("-s") << value;
-    return arguments;
+bool isNumber(const QVariant& value) {
+    switch (value.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::UChar:
+    case QMetaType::Bool:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
-XfceDesktop::XfceDesktop(ProcessRunner& runner, ComposedWallpaper::Layout layout)
-    : runner_(runner), composed_(std::move(layout)) {}
+XfceDesktop::XfceDesktop(std::unique_ptr<XfconfStore> store, ComposedWallpaper::Layout layout)
+    : store_(std::move(store)), composed_(std::move(layout)) {}
+
+XfceDesktop::~XfceDesktop() = default;
 
 QStringList XfceDesktop::workspaceFolders(const QStringList& properties,
                                           const QStringList& monitors, int workspaceCount) {
@@ -79,8 +86,40 @@ QStringList XfceDesktop::workspaceFolders(const QStringList& properties,
     return folders;
 }
 
-QString XfceDesktop::query(const QStringList& arguments, QByteArray* output) {
-    return runner_.runChecked(kXfconfQuery, arguments, output);
+QList<std::pair<QString, QVariant>> XfceDesktop::backgroundSettings(const QString& folder,
+                                                                    const QString& picture,
+                                                                    const QVariantList& colour) {
+    const auto property = [&](const char* name) { return folder + u'/' + QLatin1String(name); };
+    QList<std::pair<QString, QVariant>> settings;
+    if (picture.isEmpty())
+        settings.append({property("image-style"), int(None)});
+    else
+        settings.append({property("last-image"), picture});
+    settings.append({property("color-style"), 0}); // solid
+    if (!colour.isEmpty())
+        settings.append({property("rgba1"), colour});
+    if (!picture.isEmpty())
+        settings.append({property("image-style"), int(Stretched)});
+    return settings;
+}
+
+bool XfceDesktop::sameValue(const QVariant& stored, const QVariant& wanted) {
+    if (!stored.isValid())
+        return false;
+    if (wanted.metaType() == QMetaType::fromType<QVariantList>()) {
+        if (stored.metaType() != QMetaType::fromType<QVariantList>())
+            return false;
+        const QVariantList a = stored.toList(), b = wanted.toList();
+        if (a.size() != b.size())
+            return false;
+        for (qsizetype i = 0; i < a.size(); ++i)
+            if (!sameValue(a[i], b[i]))
+                return false;
+        return true;
+    }
+    if (isNumber(wanted))
+        return isNumber(stored) && std::abs(stored.toDouble() - wanted.toDouble()) < 1e-6;
+    return stored.metaType() == wanted.metaType() && stored == wanted;
 }
 
 QString XfceDesktop::apply(const DesktopValues& values) {
@@ -102,61 +141,50 @@ QString XfceDesktop::apply(const DesktopValues& values) {
             }
     const QString& primaryPicture = composed.path;
 
-    QByteArray listing;
-    if (QString problem = query({QStringLiteral("-c"), kChannel, QStringLiteral("-l")}, &listing);
+    QVariantMap stored;
+    if (QString problem = store_->properties(kChannel, QStringLiteral("/backdrop"), stored);
         !problem.isEmpty()) {
         composed_.discard();
         return problem;
     }
     // The window manager keeps the workspace count; without it (another
     // window manager), the workspaces the desktop already has settings for.
-    QByteArray count;
+    QVariant count;
     int workspaceCount = 0;
-    if (query({QStringLiteral("-c"), QStringLiteral("xfwm4"), QStringLiteral("-p"),
-               QStringLiteral("/general/workspace_count")},
-              &count)
-            .isEmpty())
-        workspaceCount = std::max(0, QString::fromUtf8(count).trimmed().toInt());
+    if (store_->property(QStringLiteral("xfwm4"), QStringLiteral("/general/workspace_count"), count)
+            .isEmpty() &&
+        isNumber(count))
+        workspaceCount = std::max(0, count.toInt());
     if (names.isEmpty())
         for (const Monitor& m : composed.layout)
             names << m.names;
-    const QStringList folders = workspaceFolders(
-        QString::fromUtf8(listing).split(u'\n', Qt::SkipEmptyParts), names, workspaceCount);
+    const QStringList folders = workspaceFolders(stored.keys(), names, workspaceCount);
 
-    const int style = primaryPicture.isEmpty() ? None : Stretched;
-    QStringList colour;
+    QVariantList colour;
     if (values.background) {
         const quint32 c = quint32(*values.background);
         for (const int shift : {0, 8, 16})
-            colour << QString::number(((c >> shift) & 0xff) / 255.0);
-        colour << QStringLiteral("1");
+            colour << ((c >> shift) & 0xff) / 255.0;
+        colour << 1.0;
     }
-    QList<QStringList> changes;
+    bool pictureHandedOver = false;
     for (const QString& f : folders) {
-        changes << setting(f + QStringLiteral("/color-style"), QStringLiteral("int"),
-                           {QStringLiteral("0")});
-        if (!colour.isEmpty())
-            changes << setting(f + QStringLiteral("/rgba1"), QStringLiteral("double"), colour);
-        changes << setting(f + QStringLiteral("/image-style"), QStringLiteral("int"),
-                           {QString::number(style)});
-    }
-    // The pictures last: each change of one redraws that background.
-    const qsizetype firstPicture = changes.size();
-    if (!primaryPicture.isEmpty())
-        for (const QString& f : folders) {
-            const QString monitor = folderPattern().match(f).captured(2);
-            changes << setting(f + QStringLiteral("/last-image"), QStringLiteral("string"),
-                               {pictureOf.value(monitor, primaryPicture)});
-        }
-
-    for (qsizetype i = 0; i < changes.size(); ++i) {
-        if (QString problem = query(changes[i]); !problem.isEmpty()) {
-            // A background that already took its picture keeps showing it.
-            if (i > firstPicture)
-                composed_.keep();
-            else
-                composed_.discard();
-            return problem;
+        const QString picture =
+            primaryPicture.isEmpty()
+                ? QString()
+                : pictureOf.value(folderPattern().match(f).captured(2), primaryPicture);
+        for (const auto& [name, value] : backgroundSettings(f, picture, colour)) {
+            if (sameValue(stored.value(name), value))
+                continue;
+            if (QString problem = store_->setProperty(kChannel, name, value); !problem.isEmpty()) {
+                // A background that already took its picture keeps showing it.
+                if (pictureHandedOver)
+                    composed_.keep();
+                else
+                    composed_.discard();
+                return problem;
+            }
+            pictureHandedOver = pictureHandedOver || name.endsWith(QStringLiteral("/last-image"));
         }
     }
     composed_.taken();

@@ -3,21 +3,32 @@
 #include "platform/Desktop.h"
 #include "platform/desktop/ComposedWallpaper.h"
 
+#include <QList>
 #include <QStringList>
-#include <functional>
+#include <QVariant>
+#include <memory>
+#include <utility>
 
-class ProcessRunner;
+class XfconfStore;
 
 // Xfce: the desktop (xfdesktop) keeps a background per monitor and
-// workspace in the xfce4-desktop channel of its settings store, set here
-// through `xfconf-query`. Each monitor is handed the picture composed for
-// it, shown stretched.
+// workspace in the xfce4-desktop channel of its settings store. Each
+// monitor is handed the picture composed for it, shown stretched.
+//
+// Every setting a background on the screen takes makes xfdesktop load its
+// picture afresh and drop the load under way, and xfdesktop 4.18 crashes
+// when the load it drops is of a picture that tells its size only at its
+// end (a drawing, such as Xfce's own SVG backgrounds). So each background
+// gets its new picture first (a bitmap, whose load can be dropped at any
+// point), then the other settings; only the settings whose value changes
+// are set, all through one connection to the store.
 class XfceDesktop final : public Desktop {
 public:
     // Without `layout`, the application's screens. The desktop names its
     // settings after a monitor's output ("HDMI-1"), or after the monitor
     // itself: a monitor's settings are written under each of its names.
-    explicit XfceDesktop(ProcessRunner& runner, ComposedWallpaper::Layout layout = {});
+    explicit XfceDesktop(std::unique_ptr<XfconfStore> store, ComposedWallpaper::Layout layout = {});
+    ~XfceDesktop() override;
 
     QString name() const override { return QStringLiteral("Xfce"); }
     QString apply(const DesktopValues& values) override;
@@ -37,9 +48,15 @@ public:
     static QStringList workspaceFolders(const QStringList& properties, const QStringList& monitors,
                                         int workspaceCount);
 
-private:
-    QString query(const QStringList& arguments, QByteArray* output = nullptr);
+    // What one background is given, in the order it is given: the picture
+    // first, or without one the style that hides the picture; then the rest.
+    // A colour is red, green, blue and alpha from 0 to 1.
+    static QList<std::pair<QString, QVariant>>
+    backgroundSettings(const QString& folder, const QString& picture, const QVariantList& colour);
+    // Whether a stored value already is the one to be set.
+    static bool sameValue(const QVariant& stored, const QVariant& wanted);
 
-    ProcessRunner& runner_;
+private:
+    std::unique_ptr<XfconfStore> store_;
     ComposedWallpaper composed_;
 };

@@ -8,11 +8,15 @@
 #include "tests/common/PictureKit.h"
 #include "tests/common/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -387,6 +391,146 @@ TEST_F(DisplayEntryTest, NotWhileLongWorkRunsButOnceItIsDone) {
     }
     EXPECT_TRUE(ShowWallpaperAgain());
     EXPECT_EQ(desktop.applied.size(), 2);
+}
+
+// Keeps what it is handed, as a desktop whose shell is not there yet does;
+// the test says when the shell has come and what it made of the values.
+class LateDesktop final : public Desktop {
+public:
+    QString name() const override { return QStringLiteral("KDE Plasma"); }
+    QString apply(const DesktopValues&) override { return {}; }
+    Handed handOver(const DesktopValues& values, Settled settled) override {
+        kept << values;
+        settled_ = std::move(settled);
+        return {true, {}};
+    }
+    // The latest values are taken (an empty problem) or refused.
+    void settle(const QString& problem) {
+        const Settled settled = std::exchange(settled_, nullptr);
+        ASSERT_TRUE(settled);
+        settled(problem);
+    }
+
+    QList<DesktopValues> kept;
+
+private:
+    Settled settled_;
+};
+
+// The program's list, shown on a desktop that takes its wallpapers late.
+class LateDisplayTest : public DisplayEntryTest {
+protected:
+    void SetUp() override {
+        DisplayEntryTest::SetUp();
+        list.Save();
+        ActiveMagicList = list;
+        services().desktop = &late;
+    }
+    void TearDown() override { services().desktop = &desktop; }
+    void showActive(int16_t index) { DisplayListEntry(ActiveMagicList, index, true); }
+
+    LateDesktop late;
+};
+
+TEST_F(LateDisplayTest, ADisplayTheDesktopTakesLateCountsWhenItIsTaken) {
+    // Due: the run's first display stamps the time of the change.
+    ActiveMagicList.SetSchUpdateOption(0);
+    ActiveMagicList.SetSchInterval(60);
+    Options.LastUpdateTime = QDateTime(QDate(2000, 1, 1), QTime(12, 0));
+    const QDateTime requested = env.clock.now();
+    showActive(1);
+    ASSERT_EQ(late.kept.size(), 1);
+    EXPECT_TRUE(env.errors.calls.isEmpty());
+    // Nothing counts yet: the desktop shows what it showed.
+    EXPECT_FALSE(option(QStringLiteral("ActiveItem")));
+    EXPECT_FALSE(value(kDesktopKey, QStringLiteral("Wallpaper")));
+    EXPECT_FALSE(
+        value(QStringLiteral("Software\\SetWallPaper\\Options"), QStringLiteral("LastFile")));
+    EXPECT_EQ(ActiveMagicList.GetActiveEntry(), 0);
+    EXPECT_TRUE(CurrentWallpaper.Path.isEmpty());
+    EXPECT_EQ(Options.LastUpdateTime, QDateTime(QDate(2000, 1, 1), QTime(12, 0)));
+
+    env.clock.advanceSeconds(30);
+    late.settle(QString());
+    EXPECT_TRUE(env.errors.calls.isEmpty());
+    EXPECT_EQ(option(QStringLiteral("ActiveItem")), QStringLiteral("1"));
+    EXPECT_EQ(option(QStringLiteral("ActiveList")), ActiveMagicList.GetFilePath());
+    EXPECT_EQ(ActiveMagicList.GetActiveEntry(), 1);
+    EXPECT_EQ(value(kDesktopKey, QStringLiteral("Wallpaper")), late.kept[0].wallpaperPath);
+    EXPECT_EQ(value(kColorsKey, QStringLiteral("Background")), QStringLiteral("255 128 0"));
+    EXPECT_EQ(value(QStringLiteral("Software\\SetWallPaper\\Options"), QStringLiteral("LastFile")),
+              ActiveMagicList.GetEntryPath(1));
+    EXPECT_EQ(CurrentWallpaper.Path, ActiveMagicList.GetEntryPath(1));
+    // The change happened when the desktop took it.
+    EXPECT_EQ(Options.LastUpdateTime, requested.addSecs(30));
+}
+
+TEST_F(LateDisplayTest, ARefusalAfterTheWaitIsToldOnceAndRecordsNothing) {
+    showActive(1);
+    showActive(2);
+    late.settle(QStringLiteral("plasmashell is not running"));
+    ASSERT_EQ(env.errors.calls.size(), 1);
+    EXPECT_EQ(
+        env.errors.calls[0].message,
+        QStringLiteral("Can not set Wallpaper Image\r\nKDE Plasma: plasmashell is not running"));
+    EXPECT_FALSE(option(QStringLiteral("ActiveItem")));
+    EXPECT_FALSE(value(kDesktopKey, QStringLiteral("Wallpaper")));
+    EXPECT_EQ(ActiveMagicList.GetActiveEntry(), 0);
+    EXPECT_TRUE(CurrentWallpaper.Path.isEmpty());
+}
+
+// What was shown while the desktop waited counts in turn once it takes the
+// last of it, as far as the list still has those entries.
+TEST_F(LateDisplayTest, WhatWasShownWhileTheDesktopWaitedCountsInTurn) {
+    const struct Case {
+        const char* what;
+        std::function<void()> meanwhile;
+        std::optional<QString> activeItem;
+        int16_t active;
+    } cases[] = {
+        {"nothing else", [] {}, QStringLiteral("2"), 2},
+        {"the last entry removed", [] { ActiveMagicList.DeleteItem(2); }, QStringLiteral("1"), 1},
+        {"another list opened",
+         [this] {
+             clsMagicList other;
+             ASSERT_GE(other.AddItem(picture(QStringLiteral("D")), 0, 2), 0);
+             other.Save();
+             ActiveMagicList = other;
+         },
+         std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        env.registry.data(Hive::CurrentUser).clear();
+        CurrentWallpaper = CurrentWallpaperRecord{};
+        ActiveMagicList = list;
+        const QString last = ActiveMagicList.GetEntryPath(2);
+        showActive(1);
+        showActive(2);
+        c.meanwhile();
+        late.settle(QString());
+        EXPECT_EQ(option(QStringLiteral("ActiveItem")), c.activeItem);
+        EXPECT_EQ(ActiveMagicList.GetActiveEntry(), c.active);
+        // The desktop shows the last one, whatever the list has.
+        EXPECT_EQ(CurrentWallpaper.Path, last);
+        EXPECT_TRUE(env.errors.calls.isEmpty());
+    }
+}
+
+TEST_F(LateDisplayTest, LongWorkIsNotInterruptedByWhatTheDesktopTookLate) {
+    showActive(1);
+    {
+        const BusyWork work;
+        late.settle(QString());
+        EXPECT_FALSE(option(QStringLiteral("ActiveItem")));
+        EXPECT_EQ(ActiveMagicList.GetActiveEntry(), 0);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (!option(QStringLiteral("ActiveItem")) && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_EQ(option(QStringLiteral("ActiveItem")), QStringLiteral("1"));
+    EXPECT_EQ(ActiveMagicList.GetActiveEntry(), 1);
 }
 
 } // namespace

@@ -85,6 +85,39 @@ bool RootWindowProbe::pixmapExists(uint32_t pixmap) const {
     return lastXError == 0;
 }
 
+QByteArray RootWindowProbe::textProperty(const char* name) const {
+    Display* d = asDisplay(display_);
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    QByteArray text;
+    XGetWindowProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False), 0, 4096, False,
+                       AnyPropertyType, &type, &format, &count, &after, &data);
+    if (data && format == 8)
+        text = QByteArray(reinterpret_cast<const char*>(data), int(count));
+    if (data)
+        XFree(data);
+    // A text may be written with its terminating zero.
+    while (text.endsWith('\0'))
+        text.chop(1);
+    return text;
+}
+
+void RootWindowProbe::setCardinal(const char* name, uint32_t value) const {
+    Display* d = asDisplay(display_);
+    const long item = long(value);
+    XChangeProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(&item), 1);
+    XSync(d, False);
+}
+
+void RootWindowProbe::removeProperty(const char* name) const {
+    Display* d = asDisplay(display_);
+    XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False));
+    XSync(d, False);
+}
+
 TestDesktopWindow::TestDesktopWindow(QRect geometry, const char* instance, bool framed)
     : display_(XOpenDisplay(nullptr)), framed_(framed) {
     Display* d = asDisplay(display_);

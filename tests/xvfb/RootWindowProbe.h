@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QRect>
 #include <QSize>
@@ -25,6 +26,11 @@ public:
     // The pixmap published in _XROOTPMAP_ID.
     std::optional<uint32_t> publishedPixmap() const;
     bool pixmapExists(uint32_t pixmap) const;
+    // A text property of the root window; empty when it is not there.
+    QByteArray textProperty(const char* name) const;
+    // Sets a CARDINAL property of the root window, or removes a property.
+    void setCardinal(const char* name, uint32_t value) const;
+    void removeProperty(const char* name) const;
 
 private:
     void* display_ = nullptr;

@@ -7,12 +7,11 @@
 #include "platform/desktop/X11Desktop.h"
 #include "tests/common/EndProcess.h"
 #include "tests/common/PictureKit.h"
-#include "tests/common/ScopedVariable.h"
 #include "tests/common/TestEnvironment.h"
-#include "tests/platform/PrivateBus.h"
 #include "tests/xvfb/OwnXvfb.h"
 #include "tests/xvfb/RootWindowProbe.h"
 #include "tests/xvfb/TwoHalves.h"
+#include "tests/xvfb/XfceSession.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,7 +21,6 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
@@ -191,22 +189,10 @@ TEST_F(X11MonitorsTest, XfceShowsThePictureOnBothMonitors) {
     for (const char* program : {"xfdesktop", "xfconf-query", "dbus-daemon"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(program)).isEmpty())
             GTEST_SKIP() << program << " is not installed";
-    QTemporaryDir home;
-    // The settings daemon the bus starts takes the bus's environment.
-    const ScopedVariable config("XDG_CONFIG_HOME",
-                                (home.path() + QStringLiteral("/config")).toLocal8Bit());
-    PrivateBus bus;
-    ASSERT_FALSE(bus.address().isEmpty());
-    const ScopedVariable address("DBUS_SESSION_BUS_ADDRESS", bus.address().toLocal8Bit());
-
+    const XfceSession session;
+    ASSERT_FALSE(session.busAddress().isEmpty());
     QProcess xfdesktop;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("DISPLAY"), xvfb.display());
-    environment.insert(QStringLiteral("HOME"), home.path());
-    environment.remove(QStringLiteral("SESSION_MANAGER"));
-    xfdesktop.setProcessEnvironment(environment);
-    xfdesktop.setProcessChannelMode(QProcess::MergedChannels);
-    xfdesktop.start(QStringLiteral("xfdesktop"), {QStringLiteral("--disable-wm-check")});
+    session.startXfdesktop(xfdesktop, xvfb.display());
     ASSERT_TRUE(xfdesktop.waitForStarted(5000));
     const auto stop = qScopeGuard([&] { endProcess(xfdesktop); });
     // Until it has read the monitors it sees and set up their settings.

@@ -5,6 +5,7 @@
 #include "platform/desktop/ProcessRunner.h"
 #include "platform/desktop/RecordingDesktop.h"
 #include "platform/desktop/RefusingDesktop.h"
+#include "platform/desktop/WaitsForShell.h"
 #include "platform/desktop/X11Desktop.h"
 #include "tests/common/ScopedVariable.h"
 #include "tests/platform/PrivateBus.h"
@@ -95,6 +96,24 @@ TEST(DesktopFactory, ChoosesFromTheSessionItsDesktopWindowsAndWhatIsInstalled) {
             EXPECT_TRUE(reason.contains(QStringLiteral("Wayland"))) << reason.toStdString();
             EXPECT_TRUE(runner.commands.isEmpty());
         }
+    }
+}
+
+// At a login this program may start before plasmashell: with a session bus,
+// Plasma's backend waits for the shell's name on it.
+TEST(DesktopFactory, PlasmaIsWaitedForOnTheSessionBus) {
+    PrivateBus bus;
+    if (bus.address().isEmpty())
+        GTEST_SKIP() << "dbus-daemon is not installed";
+    RecordingRunner runner;
+    runner.installed << QStringLiteral("plasmashell");
+    for (const bool sessionBus : {true, false}) {
+        const ScopedVariable address("DBUS_SESSION_BUS_ADDRESS",
+                                     sessionBus ? bus.address().toLocal8Bit() : QByteArray());
+        const std::unique_ptr<Desktop> plasma =
+            createDesktop({QStringLiteral("KDE"), QStringLiteral(":0"), false, {}, {}}, runner);
+        EXPECT_EQ(plasma->name(), QStringLiteral("KDE Plasma"));
+        EXPECT_EQ(dynamic_cast<WaitsForShell*>(plasma.get()) != nullptr, sessionBus);
     }
 }
 

@@ -1,10 +1,10 @@
 #include "platform/desktop/KdeDesktop.h"
 #include "platform/desktop/PlasmaScripting.h"
+#include "tests/common/PlasmaShellStandIn.h"
 #include "tests/platform/PrivateBus.h"
 #include "tests/platform/desktop/WallpaperFixture.h"
 
 #include <QDBusConnection>
-#include <QDBusContext>
 #include <QDBusError>
 #include <QFile>
 #include <QImage>
@@ -332,33 +332,6 @@ TEST_F(KdeDesktopTest, RefusalsAreReportedNotPassedOff) {
     }
 }
 
-// Stands in for plasmashell on a private bus, in a thread of its own, as the
-// real call blocks the caller's thread until the answer comes.
-class FakeShell : public QObject, protected QDBusContext {
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.kde.PlasmaShell")
-public:
-    QString refusal;
-    QStringList scripts() const {
-        QMutexLocker lock(&mutex_);
-        return scripts_;
-    }
-public slots:
-    QString evaluateScript(const QString& script) {
-        {
-            QMutexLocker lock(&mutex_);
-            scripts_ << script;
-        }
-        if (!refusal.isEmpty())
-            sendErrorReply(QDBusError::Failed, refusal);
-        return {};
-    }
-
-private:
-    mutable QMutex mutex_;
-    QStringList scripts_;
-};
-
 TEST(DBusPlasmaScripting, CallsTheShellAndTellsItsRefusals) {
     PrivateBus bus;
     if (bus.address().isEmpty())
@@ -371,7 +344,7 @@ TEST(DBusPlasmaScripting, CallsTheShellAndTellsItsRefusals) {
     EXPECT_EQ(absent.outcome, Outcome::Refused);
     EXPECT_EQ(absent.error, QStringLiteral("plasmashell is not running"));
 
-    FakeShell shell;
+    PlasmaShellStandIn shell;
     const ServedObject served(bus.address(), QStringLiteral("org.kde.plasmashell"),
                               QStringLiteral("/PlasmaShell"), &shell,
                               QDBusConnection::ExportAllSlots);
@@ -381,7 +354,7 @@ TEST(DBusPlasmaScripting, CallsTheShellAndTellsItsRefusals) {
     EXPECT_EQ(done.outcome, Outcome::Done) << done.error.toStdString();
     EXPECT_EQ(shell.scripts(), QStringList{QStringLiteral("var x = 1;")});
 
-    shell.refusal = QStringLiteral("Widgets are locked");
+    shell.refuseWith(QStringLiteral("Widgets are locked"));
     const PlasmaScripting::Reply locked = scripting.evaluateScript(QStringLiteral("var x = 2;"));
     EXPECT_EQ(locked.outcome, Outcome::Refused);
     EXPECT_EQ(locked.error, QStringLiteral("Widgets are locked"));
@@ -400,5 +373,3 @@ TEST(DBusPlasmaScripting, NoBusIsARefusal) {
 }
 
 } // namespace
-
-#include "test_kde_desktop.moc"

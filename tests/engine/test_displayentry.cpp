@@ -517,6 +517,25 @@ TEST_F(LateDisplayTest, WhatWasShownWhileTheDesktopWaitedCountsInTurn) {
     }
 }
 
+// A new layout while the desktop keeps a wallpaper for later: the kept one
+// is composed for the layout there is when the desktop takes it, and the
+// older one shown again would take its place.
+TEST_F(LateDisplayTest, ANewLayoutLeavesTheWallpaperTheDesktopKeepsInItsPlace) {
+    showActive(1);
+    late.settle(QString());
+    showActive(2);
+    ASSERT_EQ(late.kept.size(), 2);
+    EXPECT_TRUE(ShowWallpaperAgain());
+    EXPECT_EQ(late.kept.size(), 2);
+
+    late.settle(QString());
+    EXPECT_EQ(ActiveMagicList.GetActiveEntry(), 2);
+    // Taken: that one is what a later layout shows again.
+    EXPECT_TRUE(ShowWallpaperAgain());
+    ASSERT_EQ(late.kept.size(), 3);
+    EXPECT_EQ(late.kept[2].background, late.kept[1].background);
+}
+
 TEST_F(LateDisplayTest, LongWorkIsNotInterruptedByWhatTheDesktopTookLate) {
     showActive(1);
     {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -25,6 +26,10 @@ public:
     // The pixmap published in _XROOTPMAP_ID.
     std::optional<uint32_t> publishedPixmap() const;
     bool pixmapExists(uint32_t pixmap) const;
+    // The top-level window of that title; 0 when there is none.
+    uint32_t windowNamed(const QString& name) const;
+    // Moves a window; with no window manager it stays where it is put.
+    void moveWindow(uint32_t window, QPoint to) const;
 
 private:
     void* display_ = nullptr;

@@ -4,6 +4,7 @@
 #include "platform/desktop/KdeDesktop.h"
 #include "platform/desktop/MutterDisplayConfig.h"
 #include "platform/desktop/PcmanfmDesktop.h"
+#include "platform/desktop/PcmanfmProcess.h"
 #include "platform/desktop/ProcessRunner.h"
 #include "platform/desktop/RecordingDesktop.h"
 #include "platform/desktop/RefusingDesktop.h"
@@ -181,7 +182,7 @@ std::unique_ptr<Desktop> backendOf(Kind kind, ProcessRunner& runner,
     case Kind::LXDE:
         return std::make_unique<PcmanfmDesktop>(
             PcmanfmDesktop::Variant::LXDE, runner, layout,
-            [display = session.display] { return PcmanfmDesktop::runningDesktopProfile(display); });
+            std::make_unique<SystemPcmanfmProcess>(runner, session.display));
     }
     return nullptr;
 }

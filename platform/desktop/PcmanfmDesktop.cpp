@@ -1,19 +1,24 @@
 #include "platform/desktop/PcmanfmDesktop.h"
 
 #include "platform/AtomicFile.h"
+#include "platform/desktop/PcmanfmProcess.h"
 #include "platform/desktop/ProcessRunner.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <unistd.h>
 #include <utility>
 
 PcmanfmDesktop::PcmanfmDesktop(Variant variant, ProcessRunner& runner,
-                               ComposedWallpaper::Layout layout, Profile profile)
+                               ComposedWallpaper::Layout layout,
+                               std::unique_ptr<PcmanfmProcess> process)
     : variant_(variant), runner_(runner), composed_(std::move(layout)),
-      profile_(profile ? std::move(profile) : Profile([] { return runningDesktopProfile(); })) {}
+      process_(process || variant != Variant::LXDE
+                   ? std::move(process)
+                   : std::make_unique<SystemPcmanfmProcess>(runner)) {}
+
+PcmanfmDesktop::~PcmanfmDesktop() = default;
 
 QString PcmanfmDesktop::name() const {
     return variant_ == Variant::LXQt ? QStringLiteral("LXQt") : QStringLiteral("LXDE");
@@ -21,62 +26,6 @@ QString PcmanfmDesktop::name() const {
 
 QString PcmanfmDesktop::programOf(Variant variant) {
     return variant == Variant::LXQt ? QStringLiteral("pcmanfm-qt") : QStringLiteral("pcmanfm");
-}
-
-QString PcmanfmDesktop::desktopProfileOf(const QStringList& commandLine) {
-    if (commandLine.isEmpty() || QFileInfo(commandLine.first()).fileName() != u"pcmanfm" ||
-        !commandLine.contains(QStringLiteral("--desktop")))
-        return {};
-    for (qsizetype i = 1; i < commandLine.size(); ++i) {
-        const QString& a = commandLine[i];
-        if (a.startsWith(QStringLiteral("--profile=")))
-            return a.mid(10);
-        if ((a == u"--profile" || a == u"-p") && i + 1 < commandLine.size())
-            return commandLine[i + 1];
-        if (a.startsWith(QStringLiteral("-p")) && !a.startsWith(QStringLiteral("--")))
-            return a.mid(2);
-    }
-    return QStringLiteral("default");
-}
-
-namespace {
-
-// A process's own value of an environment variable; empty when unset.
-QByteArray environmentOf(const QString& processFolder, const QByteArray& name) {
-    QFile file(processFolder + QStringLiteral("/environ"));
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray prefix = name + '=';
-    for (const QByteArray& entry : file.readAll().split('\0'))
-        if (entry.startsWith(prefix))
-            return entry.mid(prefix.size());
-    return {};
-}
-
-} // namespace
-
-QString PcmanfmDesktop::runningDesktopProfile(const QString& display) {
-    const QByteArray ours = display.isEmpty() ? qgetenv("DISPLAY") : display.toLocal8Bit();
-    const QDir processes(QStringLiteral("/proc"));
-    const QStringList ids = processes.entryList(QDir::Dirs | QDir::NoDotAndDotDot);
-    for (const QString& id : ids) {
-        bool number = false;
-        id.toInt(&number);
-        if (!number || QFileInfo(processes.filePath(id)).ownerId() != getuid())
-            continue;
-        QFile file(processes.filePath(id) + QStringLiteral("/cmdline"));
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        QStringList commandLine;
-        for (const QByteArray& part : file.readAll().split('\0'))
-            if (!part.isEmpty())
-                commandLine << QString::fromLocal8Bit(part);
-        const QString profile = desktopProfileOf(commandLine);
-        // Another session's desktop, on another display, is not ours.
-        if (!profile.isEmpty() && environmentOf(processes.filePath(id), "DISPLAY") == ours)
-            return profile;
-    }
-    return {};
 }
 
 QByteArray PcmanfmDesktop::withWallpaper(const QByteArray& settings, const QString& mode,
@@ -118,32 +67,38 @@ QByteArray PcmanfmDesktop::withWallpaper(const QByteArray& settings, const QStri
     return lines.join('\n') + '\n';
 }
 
-QString PcmanfmDesktop::setOtherMonitors(int monitors, const QString& mode,
-                                         const QString& picture) {
-    const QString profile = profile_();
-    if (profile.isEmpty() || monitors < 2)
+QString PcmanfmDesktop::setEveryMonitor(int monitors, const QString& mode, const QString& picture) {
+    if (monitors < 2)
+        return {};
+    const QString profile = process_->profile();
+    if (profile.isEmpty())
         return {};
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
                            QStringLiteral("/pcmanfm/") + profile;
-    if (!QDir().mkpath(folder))
-        return QStringLiteral("the folder %1 could not be made").arg(folder);
-    for (int n = 1; n < monitors; ++n) {
-        const QString path = folder + QStringLiteral("/desktop-items-%1.conf").arg(n);
-        QFile file(path);
-        QByteArray settings;
-        if (file.exists()) {
-            if (!file.open(QIODevice::ReadOnly))
-                return QStringLiteral("%1 could not be read").arg(path);
-            settings = file.readAll();
+    // Written once the desktops are down, over what pcmanfm saved as it took
+    // them down (icons moved meanwhile); the first desktop's too, so that it
+    // has them whatever became of the command line.
+    return process_->remakeDesktops([&]() -> QString {
+        if (!QDir().mkpath(folder))
+            return QStringLiteral("the folder %1 could not be made").arg(folder);
+        for (int n = 0; n < monitors; ++n) {
+            const QString path = folder + QStringLiteral("/desktop-items-%1.conf").arg(n);
+            QFile file(path);
+            QByteArray settings;
+            if (file.exists()) {
+                if (!file.open(QIODevice::ReadOnly))
+                    return QStringLiteral("%1 could not be read").arg(path);
+                settings = file.readAll();
+            }
+            const QByteArray changed = withWallpaper(settings, mode, picture);
+            if (changed == settings)
+                continue;
+            QString reason;
+            if (replaceFileContent(path, changed, &reason) != 0)
+                return QStringLiteral("%1 could not be written (%2)").arg(path, reason);
         }
-        const QByteArray changed = withWallpaper(settings, mode, picture);
-        if (changed == settings)
-            continue;
-        QString reason;
-        if (replaceFileContent(path, changed, &reason) != 0)
-            return QStringLiteral("%1 could not be written (%2)").arg(path, reason);
-    }
-    return {};
+        return QString();
+    });
 }
 
 QString PcmanfmDesktop::apply(const DesktopValues& values) {
@@ -168,7 +123,7 @@ QString PcmanfmDesktop::apply(const DesktopValues& values) {
         return problem;
     }
     if (!lxqt) {
-        if (QString problem = setOtherMonitors(int(composed.layout.size()), mode, composed.path);
+        if (QString problem = setEveryMonitor(int(composed.layout.size()), mode, composed.path);
             !problem.isEmpty()) {
             composed_.keep(); // the first monitor shows it
             return problem;

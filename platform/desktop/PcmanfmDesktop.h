@@ -2,9 +2,10 @@
 
 #include "platform/Desktop.h"
 #include "platform/desktop/ComposedWallpaper.h"
+#include "platform/desktop/PcmanfmProcess.h"
 
 #include <QStringList>
-#include <functional>
+#include <memory>
 
 class ProcessRunner;
 
@@ -20,23 +21,20 @@ class ProcessRunner;
 // pcmanfm draws one desktop per monitor, each with its own settings, and
 // its command line changes the first one's only; in its "screen" mode a
 // desktop shows its monitor's part of a picture stretched over the whole
-// X screen. The first monitor is set through the command line; the others'
-// settings files are written, and pcmanfm reads them when it next makes
-// their desktops (at its next start): until then they keep what they
-// showed. A monitor plugged in later gets no desktop of pcmanfm's and shows
-// the root window, which pcmanfm paints with the first desktop's picture.
+// X screen. The first monitor is set through the command line, at once;
+// with more monitors, every desktop's settings are written and pcmanfm
+// makes its desktops again, which is when it reads them (see
+// PcmanfmProcess). That also gives a monitor plugged in since pcmanfm
+// started a desktop of its own.
 class PcmanfmDesktop final : public Desktop {
 public:
     enum class Variant { LXQt, LXDE };
 
-    // The name of the running pcmanfm's settings profile ("LXDE",
-    // "default"); empty when no pcmanfm draws the desktop.
-    using Profile = std::function<QString()>;
-
-    // Without `layout`, the application's screens; without `profile`, the
-    // profile of the pcmanfm that draws this user's desktop on $DISPLAY.
+    // Without `layout`, the application's screens; without `process`
+    // (LXDE's), the pcmanfm that draws this user's desktop on $DISPLAY.
     PcmanfmDesktop(Variant variant, ProcessRunner& runner, ComposedWallpaper::Layout layout = {},
-                   Profile profile = {});
+                   std::unique_ptr<PcmanfmProcess> process = {});
+    ~PcmanfmDesktop() override;
 
     QString name() const override;
     QString apply(const DesktopValues& values) override;
@@ -46,23 +44,18 @@ public:
 
     // The file manager of a variant.
     static QString programOf(Variant variant);
-    // The profile named on a pcmanfm command line that draws the desktop
-    // ("--desktop"), "default" when it names none; empty for any other.
-    static QString desktopProfileOf(const QStringList& commandLine);
-    // The profile of this user's pcmanfm that draws the desktop on an X
-    // display (empty: $DISPLAY); empty when none does.
-    static QString runningDesktopProfile(const QString& display = {});
     // A settings file of one of pcmanfm's desktops with its wallpaper set:
     // every other line kept as it was.
     static QByteArray withWallpaper(const QByteArray& settings, const QString& mode,
                                     const QString& picture);
 
 private:
-    // Writes the settings of every monitor's desktop but the first.
-    QString setOtherMonitors(int monitors, const QString& mode, const QString& picture);
+    // With more monitors than one, gives every desktop of pcmanfm's the
+    // settings and has pcmanfm make its desktops again.
+    QString setEveryMonitor(int monitors, const QString& mode, const QString& picture);
 
     Variant variant_;
     ProcessRunner& runner_;
     ComposedWallpaper composed_;
-    Profile profile_;
+    std::unique_ptr<PcmanfmProcess> process_;
 };

@@ -115,6 +115,35 @@ void RootWindowProbe::setCardinal(const char* name, uint32_t value) const {
 void RootWindowProbe::removeProperty(const char* name) const {
     Display* d = asDisplay(display_);
     XDeleteProperty(d, DefaultRootWindow(d), XInternAtom(d, name, False));
+}
+
+uint32_t RootWindowProbe::windowNamed(const QString& name) const {
+    Display* d = asDisplay(display_);
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    uint32_t found = 0;
+    if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count))
+        return found;
+    XErrorHandler previous = XSetErrorHandler(noteError);
+    for (unsigned i = 0; i < count && !found; ++i) {
+        char* title = nullptr;
+        if (XFetchName(d, children[i], &title) && title) {
+            if (QString::fromUtf8(title) == name)
+                found = uint32_t(children[i]);
+            XFree(title);
+        }
+    }
+    XSync(d, False);
+    XSetErrorHandler(previous);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+void RootWindowProbe::moveWindow(uint32_t window, QPoint to) const {
+    Display* d = asDisplay(display_);
+    XMoveWindow(d, Window(window), to.x(), to.y());
     XSync(d, False);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -31,6 +32,10 @@ public:
     // Sets a CARDINAL property of the root window, or removes a property.
     void setCardinal(const char* name, uint32_t value) const;
     void removeProperty(const char* name) const;
+    // The top-level window of that title; 0 when there is none.
+    uint32_t windowNamed(const QString& name) const;
+    // Moves a window; with no window manager it stays where it is put.
+    void moveWindow(uint32_t window, QPoint to) const;
 
 private:
     void* display_ = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/WallpaperImage.h"
 #include "platform/desktop/LayoutWatch.h"
 #include "platform/desktop/PcmanfmDesktop.h"
+#include "platform/desktop/PcmanfmProcess.h"
 #include "platform/desktop/ProcessRunner.h"
 #include "platform/desktop/X11Desktop.h"
 #include "tests/common/EndProcess.h"
@@ -20,8 +21,10 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -37,6 +40,30 @@ struct Probe {
 const QList<Probe> kLeft{{200, 384, kRed}, {800, 384, kBlue}, {500, 100, kDesktop}};
 const QList<Probe> kRight800{{1224, 300, kRed}, {1624, 300, kBlue}, {1200, 80, kDesktop}};
 const QList<Probe> kRight600{{1174, 250, kRed}, {1474, 250, kBlue}, {1324, 90, kDesktop}};
+
+// The same probes for the picture mirrored: red and blue change places.
+QList<Probe> swapped(QList<Probe> probes) {
+    for (Probe& p : probes)
+        p.expected = p.expected == kRed ? kBlue : p.expected == kBlue ? kRed : p.expected;
+    return probes;
+}
+
+// What shows at once is there within this: pcmanfm draws a new desktop in
+// a fraction of it.
+constexpr int kAtOnceMs = 2000;
+
+// Ends a process the test did not start itself: asked politely first,
+// killed when it does not go within five seconds.
+void endDetached(qint64 pid) {
+    ::kill(pid_t(pid), SIGTERM);
+    if (!serveUntil([pid] { return !SystemPcmanfmProcess::running(pid); }, 5000))
+        ::kill(pid_t(pid), SIGKILL);
+}
+
+QStringList sorted(QStringList list) {
+    list.sort();
+    return list;
+}
 
 // The real file managers that draw LXQt's and LXDE's desktops, on two real
 // outputs, in a home of their own with a session bus of their own; the
@@ -65,10 +92,19 @@ protected:
         ASSERT_GE(list.AddItem(saveImage(picture(), env.path(QStringLiteral("halves.png")), "PNG"),
                                int32_t(kDesktopBgr), 4),
                   0);
+        ASSERT_GE(list.AddItem(saveImage(picture().mirrored(true, false),
+                                         env.path(QStringLiteral("mirrored.png")), "PNG"),
+                               int32_t(kDesktopBgr), 4),
+                  0);
     }
     void TearDown() override {
         services().desktop = nullptr;
         endProcess(fileManager);
+        // The pcmanfm started again in place of the test's own.
+        if (xorg.display().isEmpty())
+            return;
+        if (const std::optional<StartedProcess> again = SystemPcmanfmProcess::find(xorg.display()))
+            endDetached(again->pid);
     }
 
     // Starts the file manager's desktop and waits until its window is up.
@@ -89,20 +125,22 @@ protected:
 
     // Waits until the screen is of that size and shows the probes; what
     // differs goes into `seen`.
-    bool shows(QSize size, const QList<Probe>& probes) {
-        return serveUntil([&] {
-            const QImage root = probe->grab();
-            seen = QStringLiteral("a screen of %1 x %2").arg(root.width()).arg(root.height());
-            if (root.size() != size)
-                return false;
-            for (const Probe& p : probes)
-                if (root.pixel(p.x, p.y) != p.expected)
-                    seen += QStringLiteral(", (%1, %2) %3")
-                                .arg(p.x)
-                                .arg(p.y)
-                                .arg(QColor(root.pixel(p.x, p.y)).name());
-            return !seen.contains(u'(');
-        });
+    bool shows(QSize size, const QList<Probe>& probes, int ms = 10000) {
+        return serveUntil(
+            [&] {
+                const QImage root = probe->grab();
+                seen = QStringLiteral("a screen of %1 x %2").arg(root.width()).arg(root.height());
+                if (root.size() != size)
+                    return false;
+                for (const Probe& p : probes)
+                    if (root.pixel(p.x, p.y) != p.expected)
+                        seen += QStringLiteral(", (%1, %2) %3")
+                                    .arg(p.x)
+                                    .arg(p.y)
+                                    .arg(QColor(root.pixel(p.x, p.y)).name());
+                return !seen.contains(u'(');
+            },
+            ms);
     }
 
     DummyXorg xorg{{QSize(1024, 768), QSize(800, 600)}};
@@ -143,31 +181,66 @@ TEST_F(FileManagerDesktopTest, LxqtShowsEachMonitorItsPartAndFollowsTheLayout) {
     EXPECT_TRUE(env.errors.calls.isEmpty()) << env.errors.messages().join(u'\n').toStdString();
 }
 
-// pcmanfm takes the picture from the command line for its first desktop
-// at once; the second desktop reads what the program wrote in its
-// settings when pcmanfm makes it again, at its next start.
-TEST_F(FileManagerDesktopTest, LxdeShowsTheFirstMonitorAtOnceAndTheOthersFromItsNextStart) {
+// pcmanfm makes a desktop per monitor, each reading its settings only when
+// it is made: so at every change it makes them again, and both monitors show
+// their parts at once. Alone, pcmanfm ends with its desktops and is started
+// again as it was; with a folder window of its own open it stays, and so
+// does the window. A monitor plugged in gets a desktop of its own.
+TEST_F(FileManagerDesktopTest, LxdeShowsEveryMonitorItsPartAtOnce) {
     if (!runner.available(QStringLiteral("pcmanfm")))
         GTEST_SKIP() << "pcmanfm is not installed";
-    const QStringList arguments{QStringLiteral("--desktop"), QStringLiteral("--profile"),
-                                QStringLiteral("LXDE")};
-    startDesktop(QStringLiteral("pcmanfm"), arguments);
+    startDesktop(QStringLiteral("pcmanfm"), {QStringLiteral("--desktop"),
+                                             QStringLiteral("--profile"), QStringLiteral("LXDE")});
     const QString x = xorg.display();
-    EXPECT_EQ(PcmanfmDesktop::runningDesktopProfile(x), QStringLiteral("LXDE"));
-    PcmanfmDesktop desktop(PcmanfmDesktop::Variant::LXDE, runner,
-                           [x] { return X11Desktop::monitors(x); });
+    const std::optional<StartedProcess> first = SystemPcmanfmProcess::find(x);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(SystemPcmanfmProcess::desktopProfileOf(first->commandLine), QStringLiteral("LXDE"));
+    PcmanfmDesktop desktop(
+        PcmanfmDesktop::Variant::LXDE, runner, [x] { return X11Desktop::monitors(x); },
+        std::make_unique<SystemPcmanfmProcess>(runner, x));
     services().desktop = &desktop;
 
     DisplayListEntry(list, 0, true);
     ASSERT_TRUE(env.errors.calls.isEmpty()) << env.errors.messages().join(u'\n').toStdString();
-    EXPECT_TRUE(shows({1824, 768}, kLeft)) << seen.toStdString();
-    QFile second(home.path() + QStringLiteral("/.config/pcmanfm/LXDE/desktop-items-1.conf"));
-    ASSERT_TRUE(second.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(second.readAll().contains("wallpaper_mode=screen"));
+    EXPECT_TRUE(shows({1824, 768}, kLeft + kRight800, kAtOnceMs)) << seen.toStdString();
+    const std::optional<StartedProcess> again = SystemPcmanfmProcess::find(x);
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->pid, first->pid);
+    EXPECT_EQ(again->commandLine, first->commandLine);
+    EXPECT_EQ(sorted(again->environment), sorted(first->environment));
 
-    endProcess(fileManager);
-    startDesktop(QStringLiteral("pcmanfm"), arguments);
-    EXPECT_TRUE(shows({1824, 768}, kLeft + kRight800)) << seen.toStdString();
+    // A folder window of pcmanfm's, out of the way of what is looked at.
+    const QString folder = home.path() + QStringLiteral("/Folder");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("pcmanfm"), {folder}), 0);
+    uint32_t window = 0;
+    ASSERT_TRUE(
+        serveUntil([&] { return (window = probe->windowNamed(QStringLiteral("Folder"))); }));
+    probe->moveWindow(window, QPoint(3000, 3000));
+
+    DisplayListEntry(list, 1, true);
+    EXPECT_TRUE(env.errors.calls.isEmpty()) << env.errors.messages().join(u'\n').toStdString();
+    EXPECT_TRUE(shows({1824, 768}, swapped(kLeft + kRight800), kAtOnceMs)) << seen.toStdString();
+    const std::optional<StartedProcess> kept = SystemPcmanfmProcess::find(x);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->pid, again->pid);
+    EXPECT_EQ(probe->windowNamed(QStringLiteral("Folder")), window);
+
+    // pcmanfm makes no desktop for a monitor plugged in while it runs; the
+    // wallpaper shown again for the new layout has it make one.
+    LayoutWatch watch(x, std::nullopt, 300);
+    watch.setReaction(ShowWallpaperAgain);
+    ASSERT_EQ(xorg.switchOff(1), QString());
+    EXPECT_TRUE(shows({1024, 768}, swapped(kLeft))) << seen.toStdString();
+    ASSERT_EQ(xorg.place(1, QSize(600, 500), QPoint(1024, 0)), QString());
+    EXPECT_TRUE(shows({1624, 768}, swapped(kLeft + kRight600))) << seen.toStdString();
+    EXPECT_TRUE(serveUntil([&] {
+        for (const DesktopWindow& w : X11Desktop::desktopWindows(x))
+            if (w.instance == u"pcmanfm" && w.geometry == QRect(1024, 0, 600, 500))
+                return true;
+        return false;
+    }));
+    EXPECT_TRUE(env.errors.calls.isEmpty()) << env.errors.messages().join(u'\n').toStdString();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "tests/common/RerunTest.h"
 #include "tests/common/ScopedVariable.h"
 #include "tests/common/TestEnvironment.h"
+#include "tests/platform/desktop/RecordingPcmanfmProcess.h"
 #include "tests/platform/desktop/RecordingRunner.h"
 #include "tests/xvfb/DummyXorg.h"
 #include "tests/xvfb/RootWindowProbe.h"
@@ -236,7 +237,7 @@ TEST_F(RecordedDesktopTest, EachDesktopIsHandedTheNewLayoutsPicturesAfterEveryCh
     const auto pcmanfm = [this](PcmanfmDesktop::Variant variant) {
         return [this, variant](ComposedWallpaper::Layout layout) -> std::unique_ptr<Desktop> {
             return std::make_unique<PcmanfmDesktop>(variant, runner, layout,
-                                                    [] { return QStringLiteral("LXDE"); });
+                                                    std::make_unique<RecordingPcmanfmProcess>());
         };
     };
     const Recorded desktops[] = {

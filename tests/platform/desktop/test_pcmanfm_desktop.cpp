@@ -1,9 +1,11 @@
 #include "platform/desktop/ComposedWallpaper.h"
 #include "platform/desktop/PcmanfmDesktop.h"
 #include "tests/common/ScopedVariable.h"
+#include "tests/platform/desktop/RecordingPcmanfmProcess.h"
 #include "tests/platform/desktop/RecordingRunner.h"
 #include "tests/platform/desktop/WallpaperFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <gtest/gtest.h>
@@ -94,50 +96,83 @@ QList<Monitor> twoMonitors() {
 }
 
 // Both are handed the whole layout, each monitor's part composed for it:
-// pcmanfm-qt stretches it over its one desktop, pcmanfm's first desktop
-// shows its part of it, and the other monitors' desktops are told to in
-// their settings.
+// pcmanfm-qt stretches it over its one desktop; pcmanfm's first desktop
+// shows its part of it at once, and pcmanfm makes its desktops again with
+// every desktop's settings written while they are down, over what it saved
+// as it took them down. Without a pcmanfm drawing the desktop there is
+// nothing to make again, nor a profile to write the settings under.
 TEST_F(PcmanfmDesktopTest, WithTwoMonitorsBothGetTheWholeLayout) {
-    const ScopedVariable config("XDG_CONFIG_HOME",
-                                (dir.path() + QStringLiteral("/config")).toLocal8Bit());
-    const QString settings = dir.path() + QStringLiteral("/config/pcmanfm/LXDE");
     struct Case {
+        const char* what;
         PcmanfmDesktop::Variant variant;
         const char* mode;
-        bool otherMonitorsSet;
+        const char* profile;
+        int remakes;
     } const cases[] = {
-        {PcmanfmDesktop::Variant::LXQt, "--wallpaper-mode=stretch", false},
-        {PcmanfmDesktop::Variant::LXDE, "--wallpaper-mode=screen", true},
+        {"LXQt", PcmanfmDesktop::Variant::LXQt, "--wallpaper-mode=stretch", "LXDE", 0},
+        {"LXDE", PcmanfmDesktop::Variant::LXDE, "--wallpaper-mode=screen", "LXDE", 1},
+        {"LXDE without its desktop", PcmanfmDesktop::Variant::LXDE, "--wallpaper-mode=screen", "",
+         0},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString config = dir.path() + QStringLiteral("/") + QLatin1String(c.what);
+        const ScopedVariable configHome("XDG_CONFIG_HOME", config.toLocal8Bit());
+        const QString settings = config + QStringLiteral("/pcmanfm/LXDE");
         const QString program = PcmanfmDesktop::programOf(c.variant);
-        const std::string what = program.toStdString();
         RecordingRunner tool;
-        PcmanfmDesktop desktop(c.variant, tool, twoMonitors, [] { return QStringLiteral("LXDE"); });
-        ASSERT_EQ(desktop.apply(shown()), QString()) << what;
+        auto process = std::make_unique<RecordingPcmanfmProcess>(QLatin1String(c.profile));
+        RecordingPcmanfmProcess& pcmanfm = *process;
+        pcmanfm.takingDown = [&settings] {
+            QDir().mkpath(settings);
+            QFile second(settings + QStringLiteral("/desktop-items-1.conf"));
+            ASSERT_TRUE(second.open(QIODevice::WriteOnly));
+            second.write("[*]\nwallpaper_mode=color\n\n[note.txt]\nx=30\ny=40\n");
+        };
+        PcmanfmDesktop desktop(c.variant, tool, twoMonitors, std::move(process));
+        ASSERT_EQ(desktop.apply(shown()), QString());
         const QString picture = ComposedWallpaper::picturesOf(bitmap).value(0);
-        EXPECT_EQ(tool.commands.last(),
-                  (QStringList{program, QStringLiteral("--set-wallpaper=") + picture,
-                               QLatin1String(c.mode)}))
-            << what;
+        EXPECT_EQ(tool.commands,
+                  (QList<QStringList>{{program, QStringLiteral("--set-wallpaper=") + picture,
+                                       QLatin1String(c.mode)}}));
         const QImage layout(picture);
-        ASSERT_EQ(layout.size(), QSize(44, 16)) << what;
-        EXPECT_EQ(layout.pixel(6, 2), qRgb(255, 0, 0)) << what; // centred in the left one
-        EXPECT_EQ(layout.pixel(5, 2), qRgb(255, 128, 0)) << what;
-        EXPECT_EQ(layout.pixel(28, 5), qRgb(255, 0, 0)) << what; // and in the right one
-        EXPECT_EQ(layout.pixel(27, 5), qRgb(255, 128, 0)) << what;
-        EXPECT_EQ(layout.pixel(10, 13), qRgb(255, 128, 0)) << what; // below the left one
+        ASSERT_EQ(layout.size(), QSize(44, 16));
+        EXPECT_EQ(layout.pixel(6, 2), qRgb(255, 0, 0)); // centred in the left one
+        EXPECT_EQ(layout.pixel(5, 2), qRgb(255, 128, 0));
+        EXPECT_EQ(layout.pixel(28, 5), qRgb(255, 0, 0)); // and in the right one
+        EXPECT_EQ(layout.pixel(27, 5), qRgb(255, 128, 0));
+        EXPECT_EQ(layout.pixel(10, 13), qRgb(255, 128, 0)); // below the left one
 
+        EXPECT_EQ(pcmanfm.remakes, c.remakes);
+        QFile first(settings + QStringLiteral("/desktop-items-0.conf"));
         QFile second(settings + QStringLiteral("/desktop-items-1.conf"));
-        EXPECT_EQ(second.exists(), c.otherMonitorsSet) << what;
-        if (c.otherMonitorsSet) {
+        EXPECT_EQ(first.exists(), c.remakes > 0);
+        EXPECT_EQ(second.exists(), c.remakes > 0);
+        if (c.remakes > 0) {
+            const QByteArray set =
+                "[*]\nwallpaper_mode=screen\nwallpaper_common=1\nwallpaper=" + picture.toUtf8() +
+                "\n\n";
+            ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+            EXPECT_EQ(first.readAll(), set);
             ASSERT_TRUE(second.open(QIODevice::ReadOnly));
-            EXPECT_EQ(second.readAll(), "[*]\nwallpaper_mode=screen\nwallpaper_common=1\n"
-                                        "wallpaper=" +
-                                            picture.toUtf8() + "\n\n");
-            EXPECT_FALSE(QFile::exists(settings + QStringLiteral("/desktop-items-0.conf")));
+            EXPECT_EQ(second.readAll(), set + "[note.txt]\nx=30\ny=40\n");
         }
     }
+}
+
+// Desktops pcmanfm does not make again are told of. The first monitor shows
+// the new picture from the command line, and the others may still show the
+// one before: both stay.
+TEST_F(PcmanfmDesktopTest, DesktopsNotMadeAgainAreReported) {
+    const ScopedVariable configHome("XDG_CONFIG_HOME",
+                                    (dir.path() + QStringLiteral("/config")).toLocal8Bit());
+    auto process = std::make_unique<RecordingPcmanfmProcess>();
+    RecordingPcmanfmProcess& pcmanfm = *process;
+    PcmanfmDesktop desktop(PcmanfmDesktop::Variant::LXDE, runner, twoMonitors, std::move(process));
+    ASSERT_EQ(desktop.apply(shown()), QString());
+    pcmanfm.failure = QStringLiteral("pcmanfm did not show its desktop again");
+    EXPECT_EQ(desktop.apply(shown()), pcmanfm.failure);
+    EXPECT_EQ(ComposedWallpaper::picturesOf(bitmap), (QStringList{numbered(1), numbered(2)}));
 }
 
 TEST(PcmanfmSettings, OnlyTheWallpaperOfTheDesktopsOwnGroupChanges) {
@@ -182,7 +217,7 @@ TEST(PcmanfmSettings, TheProfileIsTheOneOfThePcmanfmThatDrawsTheDesktop) {
         {{}, ""},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(PcmanfmDesktop::desktopProfileOf(c.commandLine), QLatin1String(c.profile))
+        EXPECT_EQ(SystemPcmanfmProcess::desktopProfileOf(c.commandLine), QLatin1String(c.profile))
             << c.commandLine.join(u' ').toStdString();
 }
 

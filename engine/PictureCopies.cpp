@@ -42,6 +42,11 @@ int copyContent(QFile& from, AtomicFileWriter& to) {
 
 } // namespace
 
+QStringList pictureCopyFolderNames() {
+    return {QStringLiteral("Internet Images"), QStringLiteral("CD Images"),
+            QStringLiteral("Other Images")};
+}
+
 QString GetImageFolderName(const QString& path, const QString& requestedName) {
     // The typed name becomes a file name inside the copy folder, nothing else.
     const QString newName = safeCopyName(requestedName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Where a picture added to a list is kept. A picture on a CD, in the
 // Internet cache or on a drive that is neither fixed nor on the network is
@@ -9,3 +10,7 @@
 // returned; any other path is returned as it is. A name given for the copy passes through
 // safeCopyName first.
 QString GetImageFolderName(const QString& path, const QString& newName);
+
+// The names of the folders in the private list folder that the copies are
+// kept in.
+QStringList pictureCopyFolderNames();

@@ -8,8 +8,11 @@
 // copied into the program's copy folders under the private list folder
 // ("CD Images", "Internet Images", "Other Images") and the copy's path
 // returned; any other path is returned as it is. A name given for the copy passes through
-// safeCopyName first.
-QString GetImageFolderName(const QString& path, const QString& newName);
+// safeCopyName first. With a lot, the copy is written whole and named
+// without a sync of its own: the caller syncs the lot before anything
+// that names the copy is written.
+class SyncLot;
+QString GetImageFolderName(const QString& path, const QString& newName, SyncLot* lot = nullptr);
 
 // The names of the folders in the private list folder that the copies are
 // kept in.

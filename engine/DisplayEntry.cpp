@@ -6,10 +6,14 @@
 #include "engine/Options.h"
 #include "engine/ProgramState.h"
 #include "engine/WallpaperImage.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/ImageBox.h"
 #include "platform/Services.h"
 #include "runtime/Dates.h"
+#include "runtime/RuntimeError.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -57,8 +61,18 @@ void DisplayListEntry(clsMagicList& list, int16_t index, bool& stampTime) {
         stampTime = list.IsTimeToAutoUpdate(Options.LastUpdateTime);
     }
 
-    const int32_t result = SetWallpaperImage(path, position, colour, left, top, width, height,
-                                             CurrentWallpaper.Rotation);
+    // The bitmap and what is composed of it for the desktop are written
+    // whole and handed over at once; they reach the disk only after the
+    // wallpaper is on the screen, and before anything records it as shown.
+    SyncLot shown;
+    int32_t result = 0;
+    {
+        const SyncLot::Joining handedOver(shown, QFileInfo(wallpaperBitmapPath()).absolutePath());
+        result = SetWallpaperImage(path, position, colour, left, top, width, height,
+                                   CurrentWallpaper.Rotation);
+    }
+    if (const int err = shown.sync())
+        ShowErrorMessage(standardErrorText(errorNumberFromErrno(err)), 0, QString());
     if (result == kWallpaperFailureShown)
         return; // told already; nothing changed, so nothing is recorded
     if (result != 0) {

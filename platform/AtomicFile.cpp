@@ -7,12 +7,15 @@
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <future>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -31,7 +34,10 @@ constexpr int kRandomLetters = 6;
 // Room left for the tag in a name of at most 255 bytes.
 constexpr qsizetype kLongestNamePart = 200;
 
-WriteFaultHook faultHook;          // program state: the tests' seam
+WriteFaultHook faultHook; // program state: the tests' seam
+// See SyncLot::Joining.
+thread_local SyncLot* joinedLot = nullptr;
+thread_local QString joinedFolder;
 WriteTally* activeTally = nullptr; // program state: counting for tests and benchmarks
 
 int injectedFault(const QString& path, WriteStep step) {
@@ -117,7 +123,10 @@ int linkDescriptor(int fd, const QString& to) {
 
 AtomicFileWriter::AtomicFileWriter(QString path, Mode mode)
     : path_(mode == Mode::Replace ? resolvedTarget(path) : QFileInfo(path).absoluteFilePath()),
-      mode_(mode) {}
+      mode_(mode) {
+    if (joinedLot && QFileInfo(path_).absolutePath() == joinedFolder)
+        lot_ = joinedLot;
+}
 
 AtomicFileWriter::~AtomicFileWriter() {
     cancel();
@@ -323,40 +332,78 @@ void AtomicFileWriter::cancel() {
     buffer_.clear();
 }
 
+int SyncLot::syncFileSystems(const std::function<void()>& between) {
+    // The sync waits for everything else written to the file system too,
+    // which another program may have filled: it runs beside the caller,
+    // who goes on serving its events meanwhile.
+    auto syncEach = [folders = folders_] {
+        bool failing = false;
+        QList<dev_t> synced;
+        for (const QString& folder : folders) {
+            const int fd = ::open(encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            struct stat info = {};
+            if (fd < 0 || ::fstat(fd, &info) != 0) {
+                failing = true;
+            } else if (!synced.contains(info.st_dev)) {
+                synced.append(info.st_dev);
+                failing = ::syncfs(fd) != 0 || failing;
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
+        return std::pair{failing, synced.size()};
+    };
+    std::future<std::pair<bool, qsizetype>> done = std::async(std::launch::async, syncEach);
+    while (between && done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        between();
+    const auto [failing, fileSystems] = done.get();
+    WriteTally::record(folders_.first(), 0, int(fileSystems));
+    return failing;
+}
+
 int SyncLot::sync(const std::function<void()>& between, QStringList* failed) {
+    // Up to this many files, syncing each costs less than waiting for
+    // whatever else is on its way to the disk.
+    constexpr qsizetype kSyncedOneByOne = 16;
+    const bool eachFile =
+        files_.isEmpty() || files_.size() <= kSyncedOneByOne || syncFileSystems(between) != 0;
     int first = 0;
-    auto note = [&](int err, const QString& path) {
+    for (const QString& file : std::as_const(files_)) {
+        int err = injectedFault(file, WriteStep::Sync);
+        if (err == 0 && eachFile) {
+            const int fd = ::open(encoded(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+            err = fd < 0 || ::fsync(fd) != 0 ? errno : 0;
+            if (fd >= 0)
+                ::close(fd);
+            WriteTally::record(file, 0, 1);
+            if (between)
+                between();
+        }
         if (err == 0)
-            return;
+            continue;
         if (first == 0)
             first = err;
         if (failed)
-            failed->append(path);
-    };
-    for (const QString& file : std::as_const(files_)) {
-        int err = injectedFault(file, WriteStep::Sync);
-        if (err == 0) {
-            const int fd = ::open(encoded(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0) {
-                err = errno;
-            } else {
-                if (::fsync(fd) != 0)
-                    err = errno;
-                ::close(fd);
-                WriteTally::record(file, 0, 1);
-            }
-        }
-        note(err, file);
-        if (between)
-            between();
+            failed->append(file);
     }
     for (const QString& folder : std::as_const(folders_)) {
-        if (const int err = syncFolder(folder); err != 0 && first == 0)
+        if (const int err = eachFile ? syncFolder(folder) : 0; err != 0 && first == 0)
             first = err;
     }
     files_.clear();
     folders_.clear();
     return first;
+}
+
+SyncLot::Joining::Joining(SyncLot& lot, const QString& folder)
+    : previousLot_(joinedLot), previousFolder_(joinedFolder) {
+    joinedLot = &lot;
+    joinedFolder = QFileInfo(folder).absoluteFilePath();
+}
+
+SyncLot::Joining::~Joining() {
+    joinedLot = previousLot_;
+    joinedFolder = previousFolder_;
 }
 
 int replaceFileContent(const QString& path, const QByteArray& bytes, QString* reason) {

@@ -94,14 +94,38 @@ public:
     SyncLot& operator=(const SyncLot&) = delete;
 
     bool isEmpty() const { return files_.isEmpty(); }
-    // Syncs every file of the lot, then each of their folders once;
-    // `between` runs between the files (to serve the event loop). 0, or the
-    // errno of the first failure; `failed` then names the files whose data
-    // may not be on the disk. The lot is empty afterwards.
+    // Makes every file of the lot and its name durable. A few files are
+    // synced one by one, with their folders, which waits for nothing else
+    // written to the disk; many are synced with their file system at once
+    // (syncfs, beside the caller, who runs `between` meanwhile to serve its
+    // events), which spares a journal commit and a flush of the disk's
+    // cache per file; only where that fails is each file synced on its own.
+    // 0, or the errno of the first failure; `failed` then names the files
+    // whose data may not be on the disk. The lot is empty afterwards.
     int sync(const std::function<void()>& between = {}, QStringList* failed = nullptr);
+
+    // While one lives, every file written on this thread into `folder`
+    // (not below it) joins the lot, as if its writer had been told
+    // joinLot(): a command that hands files to another program at once
+    // (the bitmap and what is composed of it, to the desktop) syncs them
+    // once they have been handed over. Files elsewhere, such as those of
+    // a command that runs while this one waits on a window, are synced as
+    // always.
+    class Joining {
+    public:
+        Joining(SyncLot& lot, const QString& folder);
+        ~Joining();
+        Joining(const Joining&) = delete;
+        Joining& operator=(const Joining&) = delete;
+
+    private:
+        SyncLot* previousLot_;
+        QString previousFolder_;
+    };
 
 private:
     friend class AtomicFileWriter;
+    int syncFileSystems(const std::function<void()>& between);
     QStringList files_;
     QStringList folders_;
 };

@@ -192,8 +192,8 @@ TEST_F(AddPicturesTest, ACopyThatFailsEndsTheDropAndSaysWhy) {
     EXPECT_EQ(views.calls.value(0), QStringLiteral("FillEntryList"));
 }
 
-// The copies of one drop are each written whole without a sync of their
-// own, then synced together, their folder once, before the list that names
+// The copies of one drop are each written whole and named without a sync
+// of their own, then made durable together, before the list that names
 // them is saved.
 TEST_F(AddPicturesTest, TheCopiesOfOneDropAreSyncedTogetherBeforeTheListNamesThem) {
     openPanel();
@@ -208,7 +208,7 @@ TEST_F(AddPicturesTest, TheCopiesOfOneDropAreSyncedTogetherBeforeTheListNamesThe
     WriteTally tally;
     WriteWatch list(ActiveMagicList.GetFilePath());
     WriteTally::Count copiesWhenTheListIsSaved;
-    list.atRename = [&] { copiesWhenTheListIsSaved = tally.total(); };
+    list.atRename = [&] { copiesWhenTheListIsSaved = tally.of(folder); };
     collectDroppedFiles(dropped);
     ASSERT_EQ(ActiveMagicList.GetCount(), 7);
     for (int16_t i = 1; i < 7; ++i) {
@@ -216,11 +216,10 @@ TEST_F(AddPicturesTest, TheCopiesOfOneDropAreSyncedTogetherBeforeTheListNamesThe
         EXPECT_TRUE(copy.startsWith(folder));
         EXPECT_EQ(tally.of(copy), (WriteTally::Count{1, 1}));
     }
-    EXPECT_EQ(tally.of(folder).syncs, 1);
-    // Six copies and their folder, and the bitmap shown: all on the disk
-    // before the list's file names them.
-    EXPECT_EQ(copiesWhenTheListIsSaved.writes, 7);
-    EXPECT_GE(copiesWhenTheListIsSaved.syncs, 6 + 1);
+    // Their folder synced once, after the six and before the list's file
+    // named them.
+    EXPECT_EQ(tally.of(folder), (WriteTally::Count{0, 1}));
+    EXPECT_EQ(copiesWhenTheListIsSaved, (WriteTally::Count{0, 1}));
     EXPECT_TRUE(env.errors.calls.isEmpty());
 }
 

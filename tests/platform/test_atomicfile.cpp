@@ -5,6 +5,7 @@
 #include "runtime/RuntimeError.h"
 #include "tests/common/SmallFilesystem.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -228,27 +229,54 @@ INSTANTIATE_TEST_SUITE_P(NamedOrNot, TemporaryFileTest, ::testing::Bool(),
                              return temporaryKind(info.param);
                          });
 
-// The copies of one drop: each written whole and named at once, all synced
-// together afterwards, the folder once.
+// The files of a lot are each written whole and named at once, then made
+// durable together: a few each with its folder once, many with one sync
+// of their file system.
 TEST(SyncLot, FilesOfALotAreNamedAtOnceAndSyncedTogether) {
+    const struct {
+        int files;
+        WriteTally::Count eachFile, folder;
+    } cases[] = {{5, {1, 1}, {0, 1}}, {40, {1, 0}, {0, 1}}};
+    for (const auto& c : cases) {
+        QTemporaryDir dir;
+        const WriteTally tally;
+        SyncLot lot;
+        QStringList files;
+        for (int i = 0; i < c.files; ++i) {
+            files << dir.path() + QStringLiteral("/copy%1.jpg").arg(i);
+            AtomicFileWriter copy(files.last(), AtomicFileWriter::Mode::CreateNew);
+            copy.joinLot(lot);
+            ASSERT_TRUE(copy.open() && copy.write(QByteArray::number(i)) && copy.commit());
+            EXPECT_EQ(fileBytes(files.last()), QByteArray::number(i));
+        }
+        EXPECT_EQ(tally.total(), (WriteTally::Count{c.files, 0})) << c.files;
+        EXPECT_EQ(lot.sync(), 0);
+        for (const QString& file : files)
+            EXPECT_EQ(tally.of(file), c.eachFile) << c.files;
+        EXPECT_EQ(tally.of(dir.path()), c.folder) << c.files;
+        EXPECT_TRUE(lot.isEmpty());
+    }
+}
+
+// Joining a lot takes in the files written into its folder, and no others.
+TEST(SyncLot, JoiningTakesInOnlyTheFilesOfItsFolder) {
     QTemporaryDir dir;
+    const QString documents = dir.path() + QStringLiteral("/Documents");
+    const QString lists = documents + QStringLiteral("/My Magic Lists");
+    QDir().mkpath(lists);
     const WriteTally tally;
     SyncLot lot;
-    QStringList files;
-    for (int i = 0; i < 5; ++i) {
-        files << dir.path() + QStringLiteral("/copy%1.jpg").arg(i);
-        AtomicFileWriter copy(files.last(), AtomicFileWriter::Mode::CreateNew);
-        copy.joinLot(lot);
-        ASSERT_TRUE(copy.open() && copy.write(QByteArray::number(i)) && copy.commit());
-        EXPECT_EQ(fileBytes(files.last()), QByteArray::number(i));
+    {
+        const SyncLot::Joining joining(lot, documents);
+        ASSERT_EQ(replaceFileContent(documents + QStringLiteral("/ZOZ.bmp"), "bitmap"), 0);
+        ASSERT_EQ(replaceFileContent(lists + QStringLiteral("/MList1.MLS"), "list"), 0);
     }
-    EXPECT_EQ(tally.total(), (WriteTally::Count{5, 0}));
+    ASSERT_EQ(replaceFileContent(documents + QStringLiteral("/after.bmp"), "after"), 0);
+    EXPECT_EQ(tally.of(documents + QStringLiteral("/ZOZ.bmp")), (WriteTally::Count{1, 0}));
+    EXPECT_EQ(tally.of(lists + QStringLiteral("/MList1.MLS")), (WriteTally::Count{1, 1}));
+    EXPECT_EQ(tally.of(documents + QStringLiteral("/after.bmp")), (WriteTally::Count{1, 1}));
     EXPECT_EQ(lot.sync(), 0);
-    EXPECT_EQ(tally.total(), (WriteTally::Count{5, 6}));
-    EXPECT_EQ(tally.of(dir.path()).syncs, 1);
-    for (const QString& file : files)
-        EXPECT_EQ(tally.of(file), (WriteTally::Count{1, 1}));
-    EXPECT_TRUE(lot.isEmpty());
+    EXPECT_EQ(tally.of(documents + QStringLiteral("/ZOZ.bmp")), (WriteTally::Count{1, 1}));
 }
 
 TEST(SyncLot, AFileThatCannotBeSyncedIsNamedInTheFailure) {

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -147,7 +148,9 @@ void BM_DropTwoThousandCopiedPictures(benchmark::State& state) {
         state.PauseTiming();
         ActiveMagicList = clsMagicList();
         QDir(copies).removeRecursively();
-        ::sync();
+        // Straight to the kernel: under eatmydata a call of sync() does
+        // nothing, and the pictures, still unwritten, would stay in memory.
+        ::syscall(SYS_sync);
         // As on a drive that was just plugged in: nothing of the pictures
         // is in memory yet.
         for (const QString& picture : pictures)

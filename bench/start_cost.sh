@@ -16,7 +16,8 @@
 #   bench/start_cost.sh [BUILD_DIR]      (default build/release, then build/ci)
 #
 # ROUNDS sets the rounds (default 15); ENTRIES the list's length (default
-# 1000; 32767 is the largest a list file holds).
+# 1000; 32767 is the largest a list file holds); PICTURE the pictures' size
+# (default 6000x4000, a camera's 24 megapixels).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-}
@@ -36,8 +37,11 @@ for tool in feh eatmydata xprop Xvfb convert stdbuf; do
 done
 rounds=${ROUNDS:-15}
 entries=${ENTRIES:-1000}
+picture=${PICTURE:-6000x4000}
 
 work=$(mktemp -d)
+# A session's runtime folder is in memory (/run/user), as here.
+runtime=$(mktemp -d -p /dev/shm)
 xvfb=
 spy=
 busy=
@@ -45,6 +49,7 @@ cleanup() {
   [ -n "$busy" ] && kill "$busy" 2>/dev/null && wait "$busy" 2>/dev/null
   [ -n "$spy" ] && kill "$spy" 2>/dev/null
   [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null
+  rm -rf "$runtime"
   [ -n "${KEEP:-}" ] && echo "kept $work" >&2 || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -63,14 +68,14 @@ display=":$(head -1 "$work/display")"
 
 home="$work/home"
 lists="$home/Documents/My Magic Lists"
-mkdir -p "$lists" "$work/prog" "$work/run" "$work/pictures" "$home/.config/Tapestrel"
-chmod 700 "$work/run"
+mkdir -p "$lists" "$work/prog" "$work/pictures" "$home/.config/Tapestrel"
+chmod 700 "$runtime"
 cp "$program" "$work/prog/tapestrel"
 
-# Two photographs' worth of pixels (3000 x 2000), different enough to be
-# told apart, as a camera's JPEG.
+# Two photographs' worth of pixels, different enough to be told apart, as a
+# camera's JPEGs.
 for i in 0 1; do
-  convert -size 3000x2000 "plasma:fractal" -seed $i -quality 90 "$work/pictures/p$i.jpg"
+  convert -size "$picture" "plasma:fractal" -seed $i -quality 90 "$work/pictures/p$i.jpg"
 done
 list="$lists/MList1.MLS"
 "$make_list" "$list" "$entries" --name "Start cost" --picture "$work/pictures/p0.jpg" \
@@ -81,7 +86,7 @@ hive="$home/.config/Tapestrel/HKEY_CURRENT_USER.reg"
 run() {
   exec env -u XDG_CONFIG_HOME -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_CURRENT_DESKTOP \
     -u WAYLAND_DISPLAY -u SESSION_MANAGER -u LD_PRELOAD \
-    HOME="$home" XDG_RUNTIME_DIR="$work/run" QT_QPA_PLATFORM=xcb DISPLAY="$display" \
+    HOME="$home" XDG_RUNTIME_DIR="$runtime" QT_QPA_PLATFORM=xcb DISPLAY="$display" \
     DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus" \
     QT_LOGGING_RULES="tapestrel.life.info=true" "$@"
 }
@@ -200,7 +205,7 @@ first_start
   for i in $(seq 5000); do printf '\n[HKEY_CURRENT_USER\\Software\\Extra\\Key%d]\n"A"="%d"\n' "$i" "$i"; done
 } >"$work/keys.reg"
 
-echo "start to wallpaper, $entries entries, 3000 x 2000 JPEGs on a 1920 x 1080 screen;" \
+echo "start to wallpaper, $entries entries, $picture JPEGs on a 1920 x 1080 screen;" \
   "medians of $rounds interleaved rounds"
 
 measure feh tapestrel nosync

@@ -64,7 +64,7 @@ void DisplayListEntry(clsMagicList& list, int16_t index, bool& stampTime) {
     // The bitmap and what is composed of it for the desktop are written
     // whole and handed over at once; they reach the disk only after the
     // wallpaper is on the screen, and before anything records it as shown.
-    SyncLot shown;
+    SyncLot shown(SyncLot::Writeback::WithTheSync);
     int32_t result = 0;
     {
         const SyncLot::Joining handedOver(shown, QFileInfo(wallpaperBitmapPath()).absolutePath());

@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -119,6 +120,17 @@ int linkDescriptor(int fd, const QString& to) {
                : errno;
 }
 
+// Gives the new content the file's name by swapping the two names: for a
+// file of a lot, whose data is not on the disk yet. A plain rename over a
+// file makes some file systems (ext4) write the new data out there and
+// then, which on a busy disk holds the caller up for as long as the
+// writes queued before it take; the lot's sync writes it a moment later.
+// False where the names cannot be swapped (the file is not there, or the
+// file system cannot): then the rename does it.
+bool swapNames(const QByteArray& from, const QByteArray& to) {
+    return ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0;
+}
+
 } // namespace
 
 AtomicFileWriter::AtomicFileWriter(QString path, Mode mode)
@@ -145,6 +157,7 @@ bool AtomicFileWriter::open() {
     const QByteArray target = encoded(path_);
     struct stat old = {};
     const bool exists = ::stat(target.constData(), &old) == 0;
+    replacesFile_ = exists && S_ISREG(old.st_mode);
     if (exists && mode_ == Mode::CreateNew)
         return fail(EEXIST);
     // A file the user made read-only stays as it is.
@@ -243,9 +256,9 @@ bool AtomicFileWriter::commit() {
     if (!flushBuffer())
         return false;
     if (lot_) {
-        // The lot syncs it later; its data starts on its way now, so that
-        // the lot's sync finds little left to do.
-        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+        // The lot syncs it later.
+        if (lot_->writeback_ == SyncLot::Writeback::AsWritten)
+            ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
     } else {
         if (int err = injectedFault(path_, WriteStep::Sync); err || ::fsync(fd_) != 0)
             return fail(err ? err : errno);
@@ -304,7 +317,10 @@ bool AtomicFileWriter::giveName() {
             return fail(EEXIST);
     }
     const QByteArray from = encoded(temporary_);
-    if (mode_ == Mode::Replace) {
+    if (mode_ == Mode::Replace && lot_ && replacesFile_ && swapNames(from, to)) {
+        // The temporary name now holds the old content.
+        ::unlink(from.constData());
+    } else if (mode_ == Mode::Replace) {
         if (::rename(from.constData(), to.constData()) != 0)
             return fail(errno);
     } else {
@@ -365,6 +381,7 @@ int SyncLot::sync(const std::function<void()>& between, QStringList* failed) {
     // Up to this many files, syncing each costs less than waiting for
     // whatever else is on its way to the disk.
     constexpr qsizetype kSyncedOneByOne = 16;
+    files_.removeDuplicates(); // a file written again in the lot
     const bool eachFile =
         files_.isEmpty() || files_.size() <= kSyncedOneByOne || syncFileSystems(between) != 0;
     int first = 0;

@@ -77,6 +77,7 @@ private:
     int fd_ = -1;       // written to
     int lockFd_ = -1;   // holds the lock until the file has its name
     bool unnamed_ = false;
+    bool replacesFile_ = false; // a regular file has the name now
     QByteArray buffer_;
     int error_ = 0;
     int permissions_ = -1; // -1: the old file's bits, or the umask's
@@ -89,7 +90,12 @@ private:
 // durable at once, before anything that names them is written.
 class SyncLot {
 public:
-    SyncLot() = default;
+    // When the files' data starts on its way to the disk: as each file is
+    // written (the copies of a drop: the sync then finds little left to
+    // do), or with the sync (a file another program reads at once, whose
+    // writing must not wait in the queue of a busy disk first).
+    enum class Writeback { AsWritten, WithTheSync };
+    explicit SyncLot(Writeback writeback = Writeback::AsWritten) : writeback_(writeback) {}
     SyncLot(const SyncLot&) = delete;
     SyncLot& operator=(const SyncLot&) = delete;
 
@@ -126,6 +132,7 @@ public:
 private:
     friend class AtomicFileWriter;
     int syncFileSystems(const std::function<void()>& between);
+    Writeback writeback_;
     QStringList files_;
     QStringList folders_;
 };

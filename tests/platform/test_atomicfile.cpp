@@ -268,15 +268,20 @@ TEST(SyncLot, JoiningTakesInOnlyTheFilesOfItsFolder) {
     SyncLot lot;
     {
         const SyncLot::Joining joining(lot, documents);
+        ASSERT_EQ(replaceFileContent(documents + QStringLiteral("/ZOZ.bmp"), "first"), 0);
+        // A file of the lot that replaces one takes its name by a swap, and
+        // the old content goes.
         ASSERT_EQ(replaceFileContent(documents + QStringLiteral("/ZOZ.bmp"), "bitmap"), 0);
         ASSERT_EQ(replaceFileContent(lists + QStringLiteral("/MList1.MLS"), "list"), 0);
     }
+    EXPECT_EQ(fileBytes(documents + QStringLiteral("/ZOZ.bmp")), QByteArray("bitmap"));
+    EXPECT_EQ(filesIn(documents), QStringList{QStringLiteral("ZOZ.bmp")});
     ASSERT_EQ(replaceFileContent(documents + QStringLiteral("/after.bmp"), "after"), 0);
-    EXPECT_EQ(tally.of(documents + QStringLiteral("/ZOZ.bmp")), (WriteTally::Count{1, 0}));
+    EXPECT_EQ(tally.of(documents + QStringLiteral("/ZOZ.bmp")), (WriteTally::Count{2, 0}));
     EXPECT_EQ(tally.of(lists + QStringLiteral("/MList1.MLS")), (WriteTally::Count{1, 1}));
     EXPECT_EQ(tally.of(documents + QStringLiteral("/after.bmp")), (WriteTally::Count{1, 1}));
     EXPECT_EQ(lot.sync(), 0);
-    EXPECT_EQ(tally.of(documents + QStringLiteral("/ZOZ.bmp")), (WriteTally::Count{1, 1}));
+    EXPECT_EQ(tally.of(documents + QStringLiteral("/ZOZ.bmp")).syncs, 1);
 }
 
 TEST(SyncLot, AFileThatCannotBeSyncedIsNamedInTheFailure) {

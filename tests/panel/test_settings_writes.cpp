@@ -1,12 +1,14 @@
 #include "editors/frmOptions.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileRegistry.h"
+#include "tests/common/SmallFilesystem.h"
 #include "tests/gui/test_life_helpers.h"
 
 #include <QAction>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <cerrno>
 #include <functional>
 #include <memory>
 
@@ -71,6 +73,10 @@ public:
         dialog.showModal();
     }
 
+    std::optional<QString> stored(const QString& name) const {
+        return registry->value(Hive::CurrentUser,
+                               QStringLiteral("Software\\Orlevane\\Tapestrel\\Options"), name);
+    }
     // One line for each file or folder: its writes and syncs.
     static QStringList described(const QMap<QString, Count>& counts) {
         QStringList lines;
@@ -148,6 +154,34 @@ TEST_F(SettingsWritesTest, EachSettingsFileIsWrittenOncePerCommandAndOnlyWhenItC
                           QStringLiteral("Software\\Orlevane\\Tapestrel\\Options"),
                           QStringLiteral("Border")),
               QStringLiteral("10"));
+}
+
+} // namespace
+
+namespace {
+
+// A command whose settings cannot be written tells it once, at its end,
+// naming the file and the reason; the settings then read back as the file
+// holds them, and the next command that can write them does.
+TEST_F(SettingsWritesTest, ACommandWhoseSettingsCannotBeWrittenSaysSoOnceAndKeepsTheFile) {
+    start();
+    const QByteArray before = fileBytes(where.currentUserFile);
+    const std::optional<QString> shown = stored(QStringLiteral("ActiveItem"));
+    setWriteFaultHook([this](const QString& path, WriteStep step) {
+        return path == where.currentUserFile && step == WriteStep::Write ? ENOSPC : 0;
+    });
+    env.clock.advanceSeconds(120);
+    chooseNext();
+    setWriteFaultHook({});
+    ASSERT_EQ(env.errors.calls.size(), 1) << env.errors.messages().join(u'|').toStdString();
+    EXPECT_TRUE(env.errors.calls[0].message.startsWith(QStringLiteral("Error 112")));
+    EXPECT_TRUE(env.errors.calls[0].message.contains(where.currentUserFile));
+    EXPECT_EQ(fileBytes(where.currentUserFile), before);
+    EXPECT_EQ(stored(QStringLiteral("ActiveItem")), shown);
+
+    chooseNext();
+    EXPECT_NE(fileBytes(where.currentUserFile), before);
+    EXPECT_EQ(env.errors.calls.size(), 1);
 }
 
 } // namespace

@@ -37,7 +37,7 @@ public:
 
     // A settings file larger than this is no file the program wrote: it is
     // kept aside as damaged rather than read.
-    static constexpr qint64 kLargestFile = 16 * 1024 * 1024;
+    static constexpr qint64 kLargestFile = 4 * 1024 * 1024;
 
     static QString autostartEntry(const QString& executablePath);
 

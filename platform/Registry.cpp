@@ -57,33 +57,35 @@ QString escape(const QString& s) {
 }
 
 // Reads a quoted string starting at line[pos] == '"'; pos ends after the
-// closing quote.
-bool unquote(const QString& line, qsizetype& pos, QString& out) {
+// closing quote. The plain runs between escapes are taken whole.
+bool unquote(QStringView line, qsizetype& pos, QString& out) {
     if (pos >= line.size() || line[pos] != u'"')
         return false;
     ++pos;
     out.clear();
     while (pos < line.size()) {
-        const QChar c = line[pos++];
-        if (c == u'"')
+        qsizetype run = pos;
+        while (run < line.size() && line[run] != u'"' && line[run] != u'\\')
+            ++run;
+        out += line.mid(pos, run - pos);
+        pos = run;
+        if (pos >= line.size())
+            return false;
+        if (line[pos++] == u'"')
             return true;
-        if (c == u'\\') {
-            if (pos >= line.size())
-                return false;
-            const QChar e = line[pos++];
-            if (e == u'\\' || e == u'"')
-                out += e;
-            else if (e == u'n')
-                out += u'\n';
-            else if (e == u'r')
-                out += u'\r';
-            else if (e == u'0')
-                out += QChar(0);
-            else
-                return false;
-        } else {
-            out += c;
-        }
+        if (pos >= line.size())
+            return false;
+        const QChar e = line[pos++];
+        if (e == u'\\' || e == u'"')
+            out += e;
+        else if (e == u'n')
+            out += u'\n';
+        else if (e == u'r')
+            out += u'\r';
+        else if (e == u'0')
+            out += QChar(0);
+        else
+            return false;
     }
     return false;
 }
@@ -262,13 +264,12 @@ bool HiveData::parse(const QByteArray& bytes, const QString& rootName) {
         }
         if (!current)
             return false;
-        const QString whole = line.toString();
         qsizetype pos = 0;
         QString name, data;
-        if (!unquote(whole, pos, name) || pos >= whole.size() || whole[pos] != u'=')
+        if (!unquote(line, pos, name) || pos >= line.size() || line[pos] != u'=')
             return false;
         ++pos;
-        if (!unquote(whole, pos, data) || pos != whole.size())
+        if (!unquote(line, pos, data) || pos != line.size())
             return false;
         // A name given twice keeps its first spelling and its last data.
         const QString folded = name.toCaseFolded();

@@ -63,7 +63,7 @@ void DisplayListEntry(clsMagicList& list, int16_t index, bool& stampTime) {
 
     // The bitmap and what is composed of it for the desktop are written
     // whole and handed over at once; they reach the disk only after the
-    // wallpaper is on the screen, and before anything records it as shown.
+    // wallpaper is on the screen, with the files that record it as shown.
     SyncLot shown(SyncLot::Writeback::WithTheSync);
     int32_t result = 0;
     {
@@ -71,14 +71,21 @@ void DisplayListEntry(clsMagicList& list, int16_t index, bool& stampTime) {
         result = SetWallpaperImage(path, position, colour, left, top, width, height,
                                    CurrentWallpaper.Rotation);
     }
-    if (const int err = shown.sync())
-        ShowErrorMessage(standardErrorText(errorNumberFromErrno(err)), 0, QString());
-    if (result == kWallpaperFailureShown)
+    auto syncShown = [&shown] {
+        if (const int err = shown.sync())
+            ShowErrorMessage(standardErrorText(errorNumberFromErrno(err)), 0, QString());
+    };
+    if (result == kWallpaperFailureShown) {
+        syncShown();
         return; // told already; nothing changed, so nothing is recorded
+    }
     if (result != 0) {
+        syncShown();
         offerRemoval(list, index, path, result);
         return;
     }
+    // On its way while the list is saved, whose sync then carries it.
+    shown.startWriteback();
 
     CurrentWallpaper.Path = path;
     const QString listFile = list.GetFilePath();
@@ -94,6 +101,7 @@ void DisplayListEntry(clsMagicList& list, int16_t index, bool& stampTime) {
         SaveRegString(kSection, QStringLiteral("LastUpdateTime"), formatGeneralDate(now), false,
                       REG_SZ);
     }
+    syncShown();
 }
 
 void DisplayListEntry(clsMagicList& list, int16_t index, bool&& stampTime) {

@@ -412,6 +412,16 @@ int SyncLot::sync(const std::function<void()>& between, QStringList* failed) {
     return first;
 }
 
+void SyncLot::startWriteback() const {
+    for (const QString& file : files_) {
+        const int fd = ::open(encoded(file).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
+        ::close(fd);
+    }
+}
+
 SyncLot::Joining::Joining(SyncLot& lot, const QString& folder)
     : previousLot_(joinedLot), previousFolder_(joinedFolder) {
     joinedLot = &lot;

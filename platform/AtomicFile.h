@@ -109,6 +109,10 @@ public:
     // 0, or the errno of the first failure; `failed` then names the files
     // whose data may not be on the disk. The lot is empty afterwards.
     int sync(const std::function<void()>& between = {}, QStringList* failed = nullptr);
+    // Starts the data of the lot's files on its way to the disk, without
+    // waiting for it: a lot written with the sync can start once what
+    // waited for its files (the desktop) has them.
+    void startWriteback() const;
 
     // While one lives, every file written on this thread into `folder`
     // (not below it) joins the lot, as if its writer had been told

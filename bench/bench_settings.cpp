@@ -137,7 +137,7 @@ void BM_DisplayNextWallpaper(benchmark::State& state) {
 
 BENCHMARK(BM_ReadSettingsOf20000ValuesInOneKey)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadSettingsOf5000Keys)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DisplayNextWallpaper)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_DisplayNextWallpaper)->Unit(benchmark::kMillisecond)->MinTime(1);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");

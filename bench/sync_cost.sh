@@ -10,7 +10,8 @@
 #
 #   bench/sync_cost.sh [BUILD_DIR]      (default build/release, then build/ci)
 #
-# ROUNDS sets the rounds (default 7).
+# ROUNDS sets the rounds (default 7). The disk this runs on may be used by
+# others too: /proc/pressure/io, printed first, says how much.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${1:-}
@@ -41,25 +42,28 @@ median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] 
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 # One run of a benchmark (`$@` before it: eatmydata, or nothing): its time
-# in milliseconds, and the rest of its counters.
+# in milliseconds. A short one is repeated within the run and its median
+# taken, so that a moment when others use the disk weighs less.
 once() {
-  local binary=$1 filter=$2
-  shift 2
-  "$@" "$build/bin/$binary" --benchmark_filter="$filter" --benchmark_format=csv 2>/dev/null |
-    awk -F, -v f="$filter" 'index($1, f) { print $3 }'
+  local binary=$1 filter=$2 repeat=$3
+  shift 3
+  "$@" "$build/bin/$binary" --benchmark_filter="$filter" --benchmark_format=csv \
+    --benchmark_repetitions="$repeat" --benchmark_report_aggregates_only="$((repeat > 1))" \
+    2>/dev/null | awk -F, -v f="$filter" -v r="$repeat" \
+    'index($1, f) && (r == 1 || index($1, "_median")) { print $3 }'
 }
 
 # Interleaved runs with syncs and without; prints both medians and the ratio.
 compare() {
-  local label=$1 binary=$2 filter=$3
+  local label=$1 binary=$2 filter=$3 repeat=$4
   : >"$work/synced" && : >"$work/unsynced"
   for r in $(seq "$rounds"); do
     if ((r % 2)); then
-      once "$binary" "$filter" >>"$work/synced"
-      once "$binary" "$filter" eatmydata >>"$work/unsynced"
+      once "$binary" "$filter" "$repeat" >>"$work/synced"
+      once "$binary" "$filter" "$repeat" eatmydata >>"$work/unsynced"
     else
-      once "$binary" "$filter" eatmydata >>"$work/unsynced"
-      once "$binary" "$filter" >>"$work/synced"
+      once "$binary" "$filter" "$repeat" eatmydata >>"$work/unsynced"
+      once "$binary" "$filter" "$repeat" >>"$work/synced"
     fi
   done
   local a b
@@ -69,11 +73,11 @@ compare() {
 }
 
 both() {
-  compare "$1: Display Next Wallpaper" bench_settings BM_DisplayNextWallpaper
-  compare "$1: 2,000 copied pictures dropped" bench_adding BM_DropTwoThousandCopiedPictures
+  compare "$1: Display Next Wallpaper" bench_settings BM_DisplayNextWallpaper 5
+  compare "$1: 2,000 copied pictures dropped" bench_adding BM_DropTwoThousandCopiedPictures 1
 }
 
-echo "medians of $rounds interleaved rounds"
+echo "medians of $rounds interleaved rounds; the disk's pressure before: $(head -1 /proc/pressure/io 2>/dev/null)"
 both "quiet disk"
 (
   trap 'exit 0' TERM

@@ -224,6 +224,19 @@ TEST_P(TemporaryFileTest, WhatAKilledWriterLeftIsSweptAndNothingElse) {
     EXPECT_EQ(fileBytes(file), kOld);
 }
 
+// A name as long as a file system takes (255 bytes) is written like any
+// other: the temporary file's name never grows past it.
+TEST_P(TemporaryFileTest, TheLongestNameIsWritten) {
+    const QString name = QString(251, u'n') + QStringLiteral(".jpg");
+    for (const auto mode : {AtomicFileWriter::Mode::CreateNew, AtomicFileWriter::Mode::Replace}) {
+        AtomicFileWriter writer(dir.path() + u'/' + name, mode);
+        EXPECT_TRUE(writer.open() && writer.write("picture") && writer.commit())
+            << writer.errorString().toStdString();
+    }
+    EXPECT_EQ(filesIn(dir.path()), QStringList{name});
+    EXPECT_EQ(fileBytes(dir.path() + u'/' + name), QByteArray("picture"));
+}
+
 INSTANTIATE_TEST_SUITE_P(NamedOrNot, TemporaryFileTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) {
                              return temporaryKind(info.param);

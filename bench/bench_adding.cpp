@@ -1,5 +1,8 @@
 // Adding and taking out many pictures at once: a drop of 5,000 files on an
-// empty list and in the middle of a full one (nothing copied), the
+// empty list and in the middle of a full one (nothing copied), a drop of
+// 2,000 pictures of 200 KB from a removable drive (each copied, the copies
+// synced together; with the longest the windows waited for their events),
+// the
 // duplicate search over 10,000 entries of which 1,000 are pictures of 1 MB
 // in pairs (warm cache), and removing entries from large lists. Printed,
 // never timed in the tests.
@@ -18,10 +21,16 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -106,6 +115,60 @@ void BM_DropFiveThousandInTheMiddle(benchmark::State& state) {
     state.counters["entries"] = ActiveMagicList.GetCount();
 }
 
+// Drops what the system keeps in memory of a file's content.
+void forgetContent(const QString& path) {
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
+// 2,000 pictures of 200 KB dropped from a removable drive: each is copied
+// into "Other Images", and the copies are made durable together. Run under
+// eatmydata beside this to see what the syncs cost (bench/sync_cost.sh).
+void BM_DropTwoThousandCopiedPictures(benchmark::State& state) {
+    static const QStringList pictures = world().files(QStringLiteral("stick"), 2000, [](int i) {
+        QByteArray bytes(200 * 1024, Qt::Uninitialized);
+        for (qsizetype k = 0; k < bytes.size(); ++k)
+            bytes[k] = char((k * 31 + i) % 251);
+        return bytes;
+    });
+    world().drives.prefixes.insert(world().dir.path() + QStringLiteral("/stick"), drive::Removable);
+    const QString copies = Options.PrivateMagicListPath + QStringLiteral("Other Images");
+    NoViews views;
+    // How long the windows waited for their events at the most while the
+    // pictures were copied and synced.
+    QElapsedTimer sinceTick;
+    qint64 longestWait = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout,
+                     [&] { longestWait = std::max(longestWait, sinceTick.restart()); });
+    for (auto _ : state) {
+        state.PauseTiming();
+        ActiveMagicList = clsMagicList();
+        QDir(copies).removeRecursively();
+        // Straight to the kernel: under eatmydata a call of sync() does
+        // nothing, and the pictures, still unwritten, would stay in memory.
+        ::syscall(SYS_sync);
+        // As on a drive that was just plugged in: nothing of the pictures
+        // is in memory yet.
+        for (const QString& picture : pictures)
+            forgetContent(picture);
+        tick.start(5);
+        sinceTick.start();
+        state.ResumeTiming();
+        dropOnEntryList(views, pictures, -1);
+        state.PauseTiming();
+        tick.stop();
+        if (ActiveMagicList.GetCount() != 2000)
+            state.SkipWithError("not every picture was added");
+        state.ResumeTiming();
+    }
+    world().drives.prefixes.clear();
+    state.counters["longest_wait_ms"] = double(longestWait);
+}
+
 // 9,000 small pictures of sizes of their own and 1,000 pictures of 1 MB,
 // each of them twice.
 void BM_RemoveDuplicatesOfLargePictures(benchmark::State& state) {
@@ -183,6 +246,7 @@ void BM_EmptyTheLargestList(benchmark::State& state) {
 
 BENCHMARK(BM_DropFiveThousandOnAnEmptyList)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DropFiveThousandInTheMiddle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DropTwoThousandCopiedPictures)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RemoveDuplicatesOfLargePictures)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_RemoveThousandOwnCopies)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_EmptyTheLargestList)->Unit(benchmark::kMillisecond)->Iterations(3);

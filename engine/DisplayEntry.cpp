@@ -6,10 +6,14 @@
 #include "engine/Options.h"
 #include "engine/ProgramState.h"
 #include "engine/WallpaperImage.h"
+#include "platform/AtomicFile.h"
 #include "platform/Clock.h"
 #include "platform/ImageBox.h"
 #include "platform/Services.h"
 #include "runtime/Dates.h"
+#include "runtime/RuntimeError.h"
+
+#include <QFileInfo>
 
 namespace {
 
@@ -92,19 +96,38 @@ void DisplayListEntry(clsMagicList& list, int16_t index, bool& stampTime) {
         stampTime = list.IsTimeToAutoUpdate(Options.LastUpdateTime);
     }
 
-    const int32_t result = SetWallpaperImage(path, position, colour, left, top, width, height,
-                                             CurrentWallpaper.Rotation);
-    if (result == kWallpaperFailureShown)
+    // The bitmap and what is composed of it for the desktop are written
+    // whole and handed over at once; they reach the disk only after the
+    // wallpaper is on the screen, with the files that record it as shown.
+    SyncLot shown(SyncLot::Writeback::WithTheSync);
+    int32_t result = 0;
+    {
+        const SyncLot::Joining handedOver(shown, QFileInfo(wallpaperBitmapPath()).absolutePath());
+        result = SetWallpaperImage(path, position, colour, left, top, width, height,
+                                   CurrentWallpaper.Rotation);
+    }
+    auto syncShown = [&shown] {
+        if (const int err = shown.sync())
+            ShowErrorMessage(standardErrorText(errorNumberFromErrno(err)), 0, QString());
+    };
+    if (result == kWallpaperFailureShown) {
+        syncShown();
         return; // told already; nothing changed, so nothing is recorded
+    }
     if (result == kWallpaperPending) {
+        syncShown();
         recordWhenTaken(list, index, path, stampTime);
         return;
     }
     if (result != 0) {
+        syncShown();
         offerRemoval(list, index, path, result);
         return;
     }
+    // On its way while the list is saved, whose sync then carries it.
+    shown.startWriteback();
     recordDisplay(list, index, path, stampTime);
+    syncShown();
 }
 
 void DisplayListEntry(clsMagicList& list, int16_t index, bool&& stampTime) {

@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -185,8 +187,28 @@ int32_t GetFileChecksum(const QString& path) {
 }
 
 bool addToByteSum(qint64& sum, const char* bytes, qint64 count) {
+    // The duplicate search sums every byte of every candidate picture, so
+    // the sum takes eight bytes at a time: each word's bytes are added in
+    // pairs into four 16-bit lanes, which 128 words cannot overflow
+    // (2 x 255 x 128 < 65536), and the lanes are folded into the total.
+    constexpr quint64 kEveryOtherByte = 0x00FF00FF00FF00FFull;
+    constexpr qint64 kWordsPerRound = 128;
     const auto* b = reinterpret_cast<const unsigned char*>(bytes);
-    for (qint64 i = 0; i < count; ++i)
-        sum += b[i];
+    quint64 total = 0;
+    qint64 i = 0;
+    while (count - i >= 8) {
+        const qint64 words = std::min(kWordsPerRound, (count - i) / 8);
+        quint64 lanes = 0;
+        for (qint64 w = 0; w < words; ++w, i += 8) {
+            quint64 word;
+            std::memcpy(&word, b + i, sizeof word);
+            lanes += (word & kEveryOtherByte) + ((word >> 8) & kEveryOtherByte);
+        }
+        total +=
+            (lanes & 0xFFFF) + ((lanes >> 16) & 0xFFFF) + ((lanes >> 32) & 0xFFFF) + (lanes >> 48);
+    }
+    for (; i < count; ++i)
+        total += b[i];
+    sum += qint64(total);
     return sum <= 2147483647LL;
 }

@@ -90,6 +90,15 @@ void reportUnusableHives() {
     }
 }
 
+SettingsBatch::SettingsBatch() : registry_(services().registry) {
+    registry_->holdWrites();
+}
+
+SettingsBatch::~SettingsBatch() {
+    for (const Registry::WriteFailure& failure : registry_->releaseWrites())
+        reportFailure(failure.hive, failure.code);
+}
+
 QString CutAtNull(const QString& text) {
     const qsizetype nul = text.indexOf(QChar(0));
     return nul < 0 ? text : text.left(nul);

@@ -26,3 +26,23 @@ QString CutAtNull(const QString& text);
 // Reports a hive that cannot be used at all, before anything is written to
 // it (a hive that is only read would otherwise go untold).
 void reportUnusableHives();
+
+// The settings written while one of these lives are kept in memory and
+// reach each settings file in one write when it ends; a value set to what
+// it already holds writes nothing. A write that fails is reported then, as
+// SaveRegString reports one. Scopes belong where work begins: every
+// command of the windows has one (kit::guarded), and so do the start and
+// the stop. One that ends inside another (a command run while another
+// waits on a window) writes what has changed so far, so that nothing waits
+// on a window to reach the disk.
+class Registry;
+class SettingsBatch {
+public:
+    SettingsBatch();
+    ~SettingsBatch();
+    SettingsBatch(const SettingsBatch&) = delete;
+    SettingsBatch& operator=(const SettingsBatch&) = delete;
+
+private:
+    Registry* registry_;
+};

@@ -179,6 +179,7 @@ private:
     bool IsUpdateDay(QDateTime& date) const;
     bool IsUpdateHour(QDateTime& date) const;
     int GetMinutesPerDay() const;
+    QString saveFailureText(const QString& reason) const;
     // Drops the entry and hands the active role on; the file stays.
     void removeEntryAt(qsizetype index);
     // Drops every entry marked as a duplicate, from the end; their pictures

@@ -122,16 +122,27 @@ QString freeListFileName(const QString& folder) {
 
 } // namespace
 
+// What a failed save tells. On the way out it goes to standard error among
+// other lines, with nobody to ask which list it was about: it names the list
+// and its file.
+QString clsMagicList::saveFailureText(const QString& reason) const {
+    if (!ThisRun.unattended)
+        return reason;
+    return QStringLiteral("The magic list \"%1\" could not be saved to %2: %3")
+        .arg(name_, filePath_.isEmpty() ? QStringLiteral("a new file") : filePath_, reason);
+}
+
 bool clsMagicList::Save() {
     if (filePath_.isEmpty()) {
         const QString folder = public_ ? Options.PublicMagicListPath : Options.PrivateMagicListPath;
         filePath_ = freeListFileName(folder);
         if (filePath_.isEmpty()) {
             // Taking any of the existing names would destroy another list.
-            ShowErrorMessage(QStringLiteral("Unable to save the magic list: MList1 to MList%1 "
-                                            "already exist in '%2'.")
-                                 .arg(kMaxFileNumber)
-                                 .arg(folder),
+            ShowErrorMessage(saveFailureText(QStringLiteral("Unable to save the magic list: "
+                                                            "MList1 to MList%1 already exist "
+                                                            "in '%2'.")
+                                                 .arg(kMaxFileNumber)
+                                                 .arg(folder)),
                              0, QString());
             return false;
         }
@@ -154,7 +165,7 @@ bool clsMagicList::Save() {
         // save succeeds again.
         if (!ThisRun.savingOnSchedule || error.description() != unstorableText_) {
             unstorableText_ = error.description();
-            ShowErrorMessage(error.description(), 0, QString());
+            ShowErrorMessage(saveFailureText(error.description()), 0, QString());
         }
         return false;
     }
@@ -171,7 +182,7 @@ bool clsMagicList::Save() {
         DeleteRemovedPictures();
         return true;
     } catch (const RuntimeError& error) {
-        ShowErrorMessage(error.description(), 0, QString());
+        ShowErrorMessage(saveFailureText(error.description()), 0, QString());
         return false;
     }
 }

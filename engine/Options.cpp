@@ -3,7 +3,9 @@
 #include "engine/ErrorWindow.h"
 #include "engine/FileRoutines.h"
 #include "engine/INIFuncs.h"
+#include "engine/PictureCopies.h"
 #include "engine/ProgramState.h"
+#include "platform/AtomicFile.h"
 #include "platform/Folders.h"
 #include "platform/Registry.h"
 #include "platform/Services.h"
@@ -91,6 +93,18 @@ void UpdateStartAtLogon() {
         SaveRegString(kRunKey, kRunValueName, startAtLogonCommand(), true, REG_SZ);
     else
         DeleteRegValue(kRunKey, kRunValueName);
+}
+
+void clearLeftOverWrites() {
+    QStringList folders = {GetSpecialFolderPath(0, 5), Options.PrivateMagicListPath,
+                           Options.PublicMagicListPath,
+                           programFolderSlash() + QStringLiteral("updates")};
+    for (const QString& name : pictureCopyFolderNames())
+        folders << withSlash(Options.PrivateMagicListPath) + name;
+    for (const QString& folder : std::as_const(folders)) {
+        if (!folder.isEmpty())
+            removeLeftOverWrites(folder);
+    }
 }
 
 void setListFolders() {

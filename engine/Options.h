@@ -48,5 +48,10 @@ int16_t loadListWhole(clsMagicList& list, const QString& path);
 QString startAtLogonCommand();
 // Writes or removes the start-at-logon value to match AutoRestart.
 void UpdateStartAtLogon();
+// Removes what writes killed half-way left beside the files the program
+// keeps: the lists, the copies of pictures, the wallpaper bitmap and the
+// downloaded updates. (The registry clears its own folders as it first
+// reads them.)
+void clearLeftOverWrites();
 // The program folder, with a "/" at the end.
 QString programFolderSlash();

@@ -42,7 +42,12 @@ int copyContent(QFile& from, AtomicFileWriter& to) {
 
 } // namespace
 
-QString GetImageFolderName(const QString& path, const QString& requestedName) {
+QStringList pictureCopyFolderNames() {
+    return {QStringLiteral("Internet Images"), QStringLiteral("CD Images"),
+            QStringLiteral("Other Images")};
+}
+
+QString GetImageFolderName(const QString& path, const QString& requestedName, SyncLot* lot) {
     // The typed name becomes a file name inside the copy folder, nothing else.
     const QString newName = safeCopyName(requestedName);
     const QString privateFolder = withSlash(Options.PrivateMagicListPath);
@@ -99,6 +104,8 @@ QString GetImageFolderName(const QString& path, const QString& requestedName) {
         AtomicFileWriter copy(file, AtomicFileWriter::Mode::CreateNew);
         if (permissions >= 0)
             copy.setPermissions(unsigned(permissions));
+        if (lot)
+            copy.joinLot(*lot);
         if (const int err = copyContent(source, copy)) {
             if (err == EEXIST)
                 continue; // made by someone else meanwhile

@@ -3,6 +3,7 @@
 #include "engine/ListIndex.h"
 #include "engine/MagicList.h"
 #include "engine/Options.h"
+#include "engine/PictureCopies.h"
 #include "engine/ProgramState.h"
 #include "platform/RegularFile.h"
 
@@ -27,8 +28,8 @@ bool isOwnCopy(const QString& resolved, const QString& privateFolder) {
     if (resolved.isEmpty() || privateFolder.isEmpty() || !isRegularFile(resolved))
         return false;
     const QString folder = QFileInfo(resolved).path();
-    for (const char* name : {"Internet Images", "CD Images", "Other Images"}) {
-        if (folder == privateFolder + u'/' + QLatin1StringView(name))
+    for (const QString& name : pictureCopyFolderNames()) {
+        if (folder == privateFolder + u'/' + name)
             return true;
     }
     return false;

@@ -118,6 +118,8 @@ std::function<void()> lateWallpaperHook;
 
 // The records of the wallpapers the desktop has taken late.
 void runPendingRecords() {
+    // One write of the settings for all of them, as for any command.
+    const SettingsBatch batch;
     const QList<std::function<void()>> records = std::exchange(PendingWallpaper.records, {});
     PendingWallpaper.taken = false;
     for (const std::function<void()>& record : records) {

@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <optional>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -50,6 +51,7 @@ int currentSecond() {
 // What the session keeps of a run: the list, the start-at-logon value as
 // the user chose it, and the settings.
 void saveSession() {
+    const SettingsBatch settings;
     ActiveMagicList.Save();
     UpdateStartAtLogon();
     Options.ActiveList = ActiveMagicList.GetFilePath();
@@ -83,12 +85,15 @@ void saveOnTheWayOut() {
 // settings and the main form, then `quit` ends the event loop.
 void finishProgram(void (*quit)() = [] { QCoreApplication::quit(); }) {
     ThisRun.ending = true;
-    // The box may have been ticked again after a start without restart.
-    UpdateStartAtLogon();
-    if (DropWindow)
-        delete DropWindow.data();
-    Options.ActiveList = ActiveMagicList.GetFilePath();
-    SaveOptions();
+    {
+        const SettingsBatch settings;
+        // The box may have been ticked again after a start without restart.
+        UpdateStartAtLogon();
+        if (DropWindow)
+            delete DropWindow.data();
+        Options.ActiveList = ActiveMagicList.GetFilePath();
+        SaveOptions();
+    }
     if (MainForm) {
         MainForm->Form_Unload();
         // The exit may come from the form's own menu or from inside one of
@@ -164,6 +169,10 @@ bool Main(const QStringList& arguments) {
     }
     // Only noted here: the state is read from what the system already knows.
     InternetState = IsInternetConnected();
+    // The settings the start writes (those the settings file lacks, the
+    // desktop's, the active entry's) reach each file once, after the
+    // wallpaper is on the desktop.
+    std::optional<SettingsBatch> settings(std::in_place);
     LoadOptions();
 
     bool silent = isSilentStart(arguments);
@@ -187,6 +196,7 @@ bool Main(const QStringList& arguments) {
     LoadActiveMagicList();
     MainForm->Form_Load();
     if (ThisRun.endPending) {
+        settings.reset();
         delete splash.data();
         endWithoutQuestion();
         return false;
@@ -203,6 +213,8 @@ bool Main(const QStringList& arguments) {
         // An empty list opens the panel even on a start for the tray.
         silent = false;
     }
+    settings.reset();
+    clearLeftOverWrites();
 
     if (splashShown && !ThisRun.ending)
         waitOutSplash(startSecond);

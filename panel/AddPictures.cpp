@@ -11,12 +11,15 @@
 #include "engine/Windows.h"
 #include "gui/MainForm.h"
 #include "panel/PanelViews.h"
+#include "platform/AtomicFile.h"
 #include "platform/FileDialog.h"
 #include "platform/FileNames.h"
 #include "runtime/RuntimeError.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QMimeData>
 #include <QUrl>
 #include <functional>
@@ -85,10 +88,16 @@ private:
 
 // Adds each file to the active list under the path GetImageFolderName
 // gives it (a copy for pictures from removable media), and hands each new
-// entry's index to `added`. A copy that fails ends the adding.
+// entry's index to `added`. A copy that fails ends the adding. The copies
+// are synced together at the end, before anything can save a list that
+// names them; an entry whose copy could not be synced goes again, with its
+// copy, and the failure is reported.
 void addPictures(const QStringList& files, const QString& copyName, Refusals& refusals,
                  const std::function<void(int16_t)>& added) {
     BusyWork busy;
+    SyncLot copies;
+    QHash<QString, QString> copied; // copy -> the file it was made of
+    const int16_t countBefore = ActiveMagicList.GetCount();
     for (const QString& file : files) {
         busy.serveEvents();
         if (hasNonUtf8Name(file)) {
@@ -102,13 +111,15 @@ void addPictures(const QStringList& files, const QString& copyName, Refusals& re
         }
         QString path;
         try {
-            path = GetImageFolderName(file, copyName);
+            path = GetImageFolderName(file, copyName, &copies);
         } catch (const RuntimeError& e) {
             refusals.fail(file, e.description());
-            return;
+            break;
         }
         if (path.isEmpty())
             continue;
+        if (path != file)
+            copied.insert(path, file);
         int32_t colour = -1;
         int16_t placement = -1;
         const int16_t index = ActiveMagicList.addItemQuietly(path, colour, placement);
@@ -117,6 +128,20 @@ void addPictures(const QStringList& files, const QString& copyName, Refusals& re
         else
             added(index);
     }
+    if (copies.isEmpty())
+        return;
+    QStringList unsynced;
+    const int err = copies.sync([&] { busy.serveEvents(); }, &unsynced);
+    if (err == 0)
+        return;
+    for (int16_t i = ActiveMagicList.GetCount() - 1; i >= countBefore; --i) {
+        if (unsynced.contains(ActiveMagicList.GetEntryPath(i)))
+            ActiveMagicList.DeleteItem(i);
+    }
+    for (const QString& copy : std::as_const(unsynced))
+        QFile::remove(copy);
+    const QString named = unsynced.isEmpty() ? copied.cbegin().value() : copied.value(unsynced[0]);
+    refusals.fail(named, standardErrorText(errorNumberFromErrno(err)));
 }
 
 void selectNoEntry() {

@@ -13,7 +13,9 @@ class QMimeData;
 // entry active, which does). Each does nothing while long work runs.
 //
 // Every file goes through GetImageFolderName, which copies pictures from a
-// CD, a removable drive or the browser's cache into the private list folder.
+// CD, a removable drive or the browser's cache into the private list folder;
+// the copies of one go are made durable together at its end, before any
+// list that names them can be saved.
 // Files the list refuses (a folder, a file that is gone, a full list) are
 // reported together in one message at the end, naming the first ten and
 // counting the rest; a copy that fails ends the adding and is reported with

@@ -65,6 +65,14 @@ FileRegistry::Store& FileRegistry::store(Hive hive) const {
 }
 
 void FileRegistry::refresh(Store& s) const {
+    // Changes not yet written are never dropped for what the file holds.
+    if (s.changed)
+        return;
+    if (!s.loaded) {
+        // No write of this program is under way in the folder (or it holds
+        // its file locked): what a killed one left goes.
+        removeLeftOverWrites(QFileInfo(s.file).absolutePath());
+    }
     const QFileInfo info(s.file);
     const bool exists = info.exists();
     const QDateTime stamp = exists ? info.lastModified() : QDateTime();
@@ -89,13 +97,22 @@ void FileRegistry::refresh(Store& s) const {
                         .arg(s.file, reason);
         return;
     }
-    const QByteArray bytes = f.readAll();
-    f.close();
-    HiveData parsed;
-    if (parsed.parse(bytes, s.rootName)) {
-        s.data = parsed;
-        return;
+    // A file far larger than any the program writes would only hold the
+    // start up: it is kept aside like a damaged one, unread.
+    if (f.size() <= kLargestFile) {
+        const QByteArray bytes = f.read(kLargestFile + 1);
+        f.close();
+        HiveData parsed;
+        if (bytes.size() <= kLargestFile && parsed.parse(bytes, s.rootName)) {
+            s.data = std::move(parsed);
+            return;
+        }
     }
+    f.close();
+    keepAsideDamaged(s);
+}
+
+void FileRegistry::keepAsideDamaged(Store& s) const {
     // Keep the damaged file for the user to look at, and start afresh. An
     // earlier damaged one is kept too: each gets a number of its own.
     QString aside;
@@ -132,6 +149,22 @@ int FileRegistry::persist(Store& s) const {
     return rc;
 }
 
+int FileRegistry::changed(Store& s) {
+    s.changed = true;
+    return holds_ > 0 ? winerr::Success : flush(s);
+}
+
+int FileRegistry::flush(Store& s) {
+    if (!s.changed)
+        return winerr::Success;
+    const int rc = persist(s);
+    s.changed = false;
+    if (rc != winerr::Success)
+        s.data = s.saved;
+    s.saved = HiveData();
+    return rc;
+}
+
 int FileRegistry::createKey(Hive hive, const QString& key) {
     Store& s = store(hive);
     if (s.data.findKey(key)) {
@@ -146,25 +179,28 @@ int FileRegistry::createKey(Hive hive, const QString& key) {
         }
         return winerr::Success;
     }
-    const HiveData before = s.data;
+    if (s.unreadable)
+        return winerr::AccessDenied;
+    if (!s.changed)
+        s.saved = s.data;
     s.data.ensureKey(key);
-    const int rc = persist(s);
-    if (rc != winerr::Success)
-        s.data = before;
-    return rc;
+    return changed(s);
 }
 
 int FileRegistry::setValue(Hive hive, const QString& key, const QString& name,
                            const QString& value) {
     Store& s = store(hive);
-    const HiveData before = s.data;
-    s.data.setValue(key, name, value);
-    int rc = persist(s);
-    if (rc != winerr::Success) {
-        s.data = before;
-        return rc;
+    if (s.unreadable)
+        return winerr::AccessDenied;
+    if (s.data.value(key, name) != value) {
+        if (!s.changed)
+            s.saved = s.data;
+        s.data.setValue(key, name, value);
+        if (const int rc = changed(s); rc != winerr::Success)
+            return rc;
     }
-    return mirrorAutostart(hive, key, name, true, value);
+    noteRunValue(hive, key, name, true);
+    return holds_ > 0 ? winerr::Success : settleAutostart();
 }
 
 bool FileRegistry::keyExists(Hive hive, const QString& key) const {
@@ -180,28 +216,60 @@ std::optional<QString> FileRegistry::value(Hive hive, const QString& key,
 
 int FileRegistry::deleteValue(Hive hive, const QString& key, const QString& name) {
     Store& s = store(hive);
-    const HiveData before = s.data;
-    if (!s.data.deleteValue(key, name)) {
-        mirrorAutostart(hive, key, name, false, {});
-        return winerr::FileNotFound;
+    int rc = winerr::FileNotFound;
+    if (s.data.value(key, name)) {
+        if (s.unreadable)
+            return winerr::AccessDenied;
+        if (!s.changed)
+            s.saved = s.data;
+        s.data.deleteValue(key, name);
+        rc = changed(s);
+        if (rc != winerr::Success)
+            return rc;
     }
-    const int rc = persist(s);
-    if (rc != winerr::Success) {
-        s.data = before;
-        return rc;
-    }
-    return mirrorAutostart(hive, key, name, false, {});
+    // Also when the value is gone: the entry may have outlived it.
+    noteRunValue(hive, key, name, false);
+    const int mirrored = holds_ > 0 ? winerr::Success : settleAutostart();
+    return rc != winerr::Success ? rc : mirrored;
 }
 
-int FileRegistry::mirrorAutostart(Hive hive, const QString& key, const QString& name, bool present,
-                                  const QString& value) {
-    Q_UNUSED(value);
-    if (hive != Hive::CurrentUser || locations_.autostartFile.isEmpty() ||
-        !HiveData::sameKey(key, kRunKey) || name.compare(kRunValue, Qt::CaseInsensitive) != 0)
+void FileRegistry::holdWrites() {
+    ++holds_;
+}
+
+QList<Registry::WriteFailure> FileRegistry::releaseWrites() {
+    if (holds_ > 0)
+        --holds_;
+    QList<WriteFailure> failures;
+    for (Hive hive : {Hive::CurrentUser, Hive::LocalMachine}) {
+        if (const int rc = flush(hive == Hive::CurrentUser ? user_ : machine_)) {
+            failures.append({hive, rc});
+            // The file still holds the Run value it held: so does the entry.
+            if (hive == Hive::CurrentUser)
+                autostartWanted_.reset();
+        }
+    }
+    if (const int rc = settleAutostart())
+        failures.append({Hive::CurrentUser, rc});
+    return failures;
+}
+
+void FileRegistry::noteRunValue(Hive hive, const QString& key, const QString& name, bool present) {
+    if (hive == Hive::CurrentUser && !locations_.autostartFile.isEmpty() &&
+        HiveData::sameKey(key, kRunKey) && name.compare(kRunValue, Qt::CaseInsensitive) == 0)
+        autostartWanted_ = present;
+}
+
+int FileRegistry::settleAutostart() {
+    if (!autostartWanted_)
         return winerr::Success;
+    const bool present = *std::exchange(autostartWanted_, std::nullopt);
+    const QString& file = locations_.autostartFile;
+    if (!std::exchange(autostartFolderSwept_, true))
+        removeLeftOverWrites(QFileInfo(file).absolutePath());
     startAtLogonFailure_.clear();
     if (!present) {
-        QFile entry(locations_.autostartFile);
+        QFile entry(file);
         if (entry.exists() && !entry.remove()) {
             startAtLogonFailure_ =
                 entryFailure(entry.fileName(), QStringLiteral("removed"), entry.errorString());
@@ -213,15 +281,22 @@ int FileRegistry::mirrorAutostart(Hive hive, const QString& key, const QString& 
     if (!entry) {
         // An entry that would not start exactly this program is worse
         // than none: one left from before goes too.
-        QFile::remove(locations_.autostartFile);
+        QFile::remove(file);
         startAtLogonFailure_ = autostartRefusal(locations_.executablePath);
         return winerr::InvalidName;
     }
+    // Written only when it says something else (or is missing): a start
+    // with nothing new to say leaves it, and its time, alone.
+    const QByteArray bytes = entry->toUtf8();
+    QFile current;
+    if (openRegularFile(current, file) && current.size() == bytes.size() &&
+        current.readAll() == bytes)
+        return winerr::Success;
+    current.close();
     QString reason;
-    const int rc = writeAtomically(locations_.autostartFile, entry->toUtf8(), &reason);
+    const int rc = writeAtomically(file, bytes, &reason);
     if (rc != winerr::Success)
-        startAtLogonFailure_ =
-            entryFailure(locations_.autostartFile, QStringLiteral("written"), reason);
+        startAtLogonFailure_ = entryFailure(file, QStringLiteral("written"), reason);
     return rc;
 }
 

@@ -57,33 +57,35 @@ QString escape(const QString& s) {
 }
 
 // Reads a quoted string starting at line[pos] == '"'; pos ends after the
-// closing quote.
-bool unquote(const QString& line, qsizetype& pos, QString& out) {
+// closing quote. The plain runs between escapes are taken whole.
+bool unquote(QStringView line, qsizetype& pos, QString& out) {
     if (pos >= line.size() || line[pos] != u'"')
         return false;
     ++pos;
     out.clear();
     while (pos < line.size()) {
-        const QChar c = line[pos++];
-        if (c == u'"')
+        qsizetype run = pos;
+        while (run < line.size() && line[run] != u'"' && line[run] != u'\\')
+            ++run;
+        out += line.mid(pos, run - pos);
+        pos = run;
+        if (pos >= line.size())
+            return false;
+        if (line[pos++] == u'"')
             return true;
-        if (c == u'\\') {
-            if (pos >= line.size())
-                return false;
-            const QChar e = line[pos++];
-            if (e == u'\\' || e == u'"')
-                out += e;
-            else if (e == u'n')
-                out += u'\n';
-            else if (e == u'r')
-                out += u'\r';
-            else if (e == u'0')
-                out += QChar(0);
-            else
-                return false;
-        } else {
-            out += c;
-        }
+        if (pos >= line.size())
+            return false;
+        const QChar e = line[pos++];
+        if (e == u'\\' || e == u'"')
+            out += e;
+        else if (e == u'n')
+            out += u'\n';
+        else if (e == u'r')
+            out += u'\r';
+        else if (e == u'0')
+            out += QChar(0);
+        else
+            return false;
     }
     return false;
 }
@@ -117,61 +119,87 @@ bool Registry::answersKey(Hive hive, const QString& key) const {
     return answeredValue(hive, key, kSystemInformationValue).has_value();
 }
 
-HiveData::Key* HiveData::findKey(const QString& path) {
-    const QString k = normalKey(path);
-    for (Key& key : keys_)
-        if (key.path.compare(k, Qt::CaseInsensitive) == 0)
-            return &key;
-    return nullptr;
+namespace {
+
+QString foldedKey(const QString& path) {
+    return normalKey(path).toCaseFolded();
+}
+
+} // namespace
+
+std::optional<QString> HiveData::Key::value(const QString& name) const {
+    const auto at = index_.constFind(name.toCaseFolded());
+    if (at == index_.cend())
+        return std::nullopt;
+    return values[*at].data;
+}
+
+HiveData::Key* HiveData::keyToChange(const QString& path) {
+    const auto at = index_.constFind(foldedKey(path));
+    return at == index_.cend() ? nullptr : &keys_[*at];
 }
 
 const HiveData::Key* HiveData::findKey(const QString& path) const {
-    return const_cast<HiveData*>(this)->findKey(path);
+    return const_cast<HiveData*>(this)->keyToChange(path);
 }
 
 HiveData::Key& HiveData::ensureKey(const QString& path) {
-    if (Key* k = findKey(path))
-        return *k;
-    keys_.append(Key{normalKey(path), {}});
+    const QString normal = normalKey(path);
+    const QString folded = normal.toCaseFolded();
+    if (const auto at = index_.constFind(folded); at != index_.cend())
+        return keys_[*at];
+    index_.insert(folded, keys_.size());
+    Key key;
+    key.path = normal;
+    keys_.append(std::move(key));
     return keys_.last();
 }
 
-void HiveData::setValue(const QString& path, const QString& name, const QString& data) {
+bool HiveData::setValue(const QString& path, const QString& name, const QString& data) {
     Key& key = ensureKey(path);
-    for (Value& v : key.values) {
-        if (v.name.compare(name, Qt::CaseInsensitive) == 0) {
-            v.data = data;
-            return;
-        }
+    const QString folded = name.toCaseFolded();
+    if (const auto at = key.index_.constFind(folded); at != key.index_.cend()) {
+        // The first spelling of the name stays.
+        Value& v = key.values[*at];
+        if (v.data == data)
+            return false;
+        v.data = data;
+        return true;
     }
+    key.index_.insert(folded, key.values.size());
     key.values.append(Value{name, data});
+    return true;
 }
 
 bool HiveData::deleteValue(const QString& path, const QString& name) {
-    Key* key = findKey(path);
+    Key* key = keyToChange(path);
     if (!key)
         return false;
-    for (qsizetype i = 0; i < key->values.size(); ++i) {
-        if (key->values[i].name.compare(name, Qt::CaseInsensitive) == 0) {
-            key->values.removeAt(i);
-            return true;
-        }
+    const auto at = key->index_.constFind(name.toCaseFolded());
+    if (at == key->index_.cend())
+        return false;
+    const qsizetype position = *at;
+    key->values.removeAt(position);
+    key->index_.erase(at);
+    for (qsizetype& p : key->index_) {
+        if (p > position)
+            --p;
     }
-    return false;
+    return true;
 }
 
 std::optional<QString> HiveData::value(const QString& path, const QString& name) const {
     const Key* key = findKey(path);
-    if (!key)
-        return std::nullopt;
-    for (const Value& v : key->values)
-        if (v.name.compare(name, Qt::CaseInsensitive) == 0)
-            return v.data;
-    return std::nullopt;
+    return key ? key->value(name) : std::nullopt;
 }
 
 bool HiveData::sameKey(const QString& a, const QString& b) {
     return normalKey(a).compare(normalKey(b), Qt::CaseInsensitive) == 0;
+}
+
+void HiveData::clear() {
+    keys_.clear();
+    index_.clear();
 }
 
 QByteArray HiveData::serialize(const QString& rootName) const {
@@ -196,39 +224,42 @@ bool HiveData::parse(const QByteArray& bytes, const QString& rootName) {
         if (decoder.hasError())
             return false;
     }
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
-    const QStringList lines = text.split(u'\n');
-    if (lines.isEmpty() || lines[0].trimmed() != u"Windows Registry Editor Version 5.00")
-        return false;
-    QList<Key> parsed;
-    Key* current = nullptr;
-    for (qsizetype n = 1; n < lines.size(); ++n) {
-        QString line = lines[n];
+    QStringView rest(text);
+    if (rest.startsWith(QChar(0xFEFF)))
+        rest = rest.mid(1);
+    // One line at a time, each looked at once: the time grows with the
+    // text, whatever it holds.
+    auto nextLine = [&rest]() -> std::optional<QStringView> {
+        if (rest.isNull())
+            return std::nullopt;
+        const qsizetype end = rest.indexOf(u'\n');
+        QStringView line = end < 0 ? rest : rest.left(end);
+        rest = end < 0 ? QStringView() : rest.mid(end + 1);
         if (line.endsWith(u'\r'))
             line.chop(1);
+        return line;
+    };
+    const std::optional<QStringView> header = nextLine();
+    if (!header || header->trimmed() != u"Windows Registry Editor Version 5.00")
+        return false;
+    HiveData parsed;
+    Key* current = nullptr;
+    while (const std::optional<QStringView> read = nextLine()) {
+        const QStringView line = *read;
         if (line.trimmed().isEmpty())
             continue;
         if (line.startsWith(u'[')) {
             if (!line.endsWith(u']'))
                 return false;
-            const QString full = line.mid(1, line.size() - 2);
+            const QStringView full = line.mid(1, line.size() - 2);
             QString path;
             if (full.compare(rootName, Qt::CaseInsensitive) == 0)
                 path.clear();
             else if (full.startsWith(rootName + u'\\', Qt::CaseInsensitive))
-                path = full.mid(rootName.size() + 1);
+                path = full.mid(rootName.size() + 1).toString();
             else
                 return false;
-            path = normalKey(path);
-            current = nullptr;
-            for (Key& k : parsed)
-                if (k.path.compare(path, Qt::CaseInsensitive) == 0)
-                    current = &k;
-            if (!current) {
-                parsed.append(Key{path, {}});
-                current = &parsed.last();
-            }
+            current = &parsed.ensureKey(path);
             continue;
         }
         if (!current)
@@ -240,17 +271,16 @@ bool HiveData::parse(const QByteArray& bytes, const QString& rootName) {
         ++pos;
         if (!unquote(line, pos, data) || pos != line.size())
             return false;
-        bool replaced = false;
-        for (Value& v : current->values) {
-            if (v.name.compare(name, Qt::CaseInsensitive) == 0) {
-                v.data = data;
-                replaced = true;
-            }
-        }
-        if (!replaced)
+        // A name given twice keeps its first spelling and its last data.
+        const QString folded = name.toCaseFolded();
+        if (const auto at = current->index_.constFind(folded); at != current->index_.cend()) {
+            current->values[*at].data = data;
+        } else {
+            current->index_.insert(folded, current->values.size());
             current->values.append(Value{name, data});
+        }
     }
-    keys_ = parsed;
+    *this = std::move(parsed);
     return true;
 }
 

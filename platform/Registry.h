@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -49,6 +50,19 @@ public:
     // reach the entry that the desktop starts the program from at logon,
     // for people; empty when it did.
     virtual QString startAtLogonFailure() const { return {}; }
+    // While a hold lasts, changes are kept in memory and reach their files
+    // when it is released: one write of each file that changed, however
+    // many values a command sets, and none for values set to what they
+    // already hold. Reading sees the changes at once. Holds nest; each
+    // release writes what has changed so far.
+    struct WriteFailure {
+        Hive hive;
+        int code;
+    };
+    virtual void holdWrites() {}
+    // The files that could not be written, each with its code; their
+    // changes are gone, and the hive holds what its file holds.
+    virtual QList<WriteFailure> releaseWrites() { return {}; }
 
     // Where the registry looks for the programs it names; null: none is
     // installed.
@@ -77,7 +91,9 @@ constexpr int InvalidName = 123;
 int fromErrno(int err);
 } // namespace winerr
 
-// One hive's keys and values in memory, in the order they were made.
+// One hive's keys and values in memory, in the order they were made. Keys
+// and values are found through indexes by their case-folded names, so a
+// hive of any size is read and changed in time proportional to its text.
 class HiveData {
 public:
     struct Value {
@@ -87,18 +103,23 @@ public:
     struct Key {
         QString path;
         QList<Value> values;
+        std::optional<QString> value(const QString& name) const;
+
+    private:
+        friend class HiveData;
+        QHash<QString, qsizetype> index_; // folded name -> position in values
     };
 
-    Key* findKey(const QString& path);
     const Key* findKey(const QString& path) const;
     Key& ensureKey(const QString& path);
-    void setValue(const QString& path, const QString& name, const QString& data);
+    // False when the value already held exactly that data.
+    bool setValue(const QString& path, const QString& name, const QString& data);
     bool deleteValue(const QString& path, const QString& name);
     std::optional<QString> value(const QString& path, const QString& name) const;
     // Whether two key paths name the same key ("/" or "\\", case and
     // trailing separators aside).
     static bool sameKey(const QString& a, const QString& b);
-    void clear() { keys_.clear(); }
+    void clear();
     const QList<Key>& keys() const { return keys_; }
 
     // The registry export format, UTF-8.
@@ -107,7 +128,9 @@ public:
     bool parse(const QByteArray& text, const QString& rootName);
 
 private:
+    Key* keyToChange(const QString& path);
     QList<Key> keys_;
+    QHash<QString, qsizetype> index_; // folded path -> position in keys_
 };
 
 // Both hives in memory: the test stand-in, with switches to make writes fail.

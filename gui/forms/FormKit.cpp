@@ -1,6 +1,7 @@
 #include "gui/forms/FormKit.h"
 
 #include "engine/ErrorWindow.h"
+#include "engine/INIFuncs.h"
 #include "engine/ProgramBusy.h"
 #include "engine/ProgramResources.h"
 #include "engine/ProgramState.h"
@@ -305,6 +306,9 @@ void guarded(const std::function<void()>& handler) {
 }
 
 void guarded(const QString& errorTitle, const std::function<void()>& handler) {
+    // What the handler writes to the settings reaches each file once, at
+    // its end, after any error of its own has been told.
+    const SettingsBatch settings;
     try {
         handler();
     } catch (const RuntimeError& e) {

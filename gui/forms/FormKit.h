@@ -122,7 +122,8 @@ QMenu* subMenu(QMenu* menu, const char* name, const QString& caption);
 
 // Runs an event handler. A run-time error (or any other exception) that
 // leaves it is shown in the error window with an empty title; nothing
-// crosses the event loop.
+// crosses the event loop. The settings it writes reach their files in one
+// write each, at its end (SettingsBatch).
 void guarded(const std::function<void()>& handler);
 // The same, with the error window's title.
 void guarded(const QString& errorTitle, const std::function<void()>& handler);

@@ -16,7 +16,9 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QStandardPaths>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
@@ -202,6 +204,66 @@ TEST_F(ProgramTest, ASilentStartShowsTheDueEntry) {
     stop(run);
 }
 
+// Kills at any moment of a start or of a stop, the saves of a large list
+// and of the settings included, leave the list and the settings whole, and
+// nothing beside them once the program has started again: also not what a
+// write killed on a file system without unnamed files would have left.
+TEST_F(ProgramTest, KillsDuringSavesLeaveNothingBesideTheFilesOnceItHasStartedAgain) {
+    clsMagicList list;
+    list.SetListName(QStringLiteral("Colours"));
+    list.SetSchUpdateOption(0);
+    list.SetSchInterval(1);
+    const QString red = picture(QStringLiteral("red"), qRgb(220, 30, 30));
+    const QString green = picture(QStringLiteral("green"), qRgb(30, 200, 60));
+    // The largest list a file holds: its save takes long enough to be hit.
+    for (int i = 0; i < 32767; ++i)
+        list.AddItem(i % 2 ? green : red, int32_t(0x00804020), int16_t(2));
+    list.SetActiveEntry(0);
+    ASSERT_TRUE(list.Save());
+    const QString listFile = list.GetFilePath();
+    writeSettings(listFile);
+
+    QRandomGenerator random(30);
+    for (int round = 0; round < 12; ++round) {
+        ProgramRun run(world, {kSilent});
+        if (round % 2 == 0) {
+            // Somewhere in the start: the bitmap, the settings, the list.
+            waitFor([] { return false; }, int(random.bounded(150)));
+        } else {
+            // Somewhere in the stop's saves.
+            ASSERT_TRUE(run.waitForLog(QStringLiteral("started"))) << run.log().toStdString();
+            run.signal(SIGTERM);
+            QThread::usleep(random.bounded(40000));
+        }
+        run.signal(SIGKILL);
+        ASSERT_TRUE(run.waitForEnd());
+        clsMagicList whole;
+        ASSERT_EQ(whole.loadQuietly(listFile), 0) << "round " << round;
+        ASSERT_EQ(whole.GetCount(), 32767);
+    }
+    const QString config = world.home() + QStringLiteral("/.config");
+    const QStringList folders = {world.privateLists(), world.documents(),
+                                 config + QStringLiteral("/Tapestrel"),
+                                 config + QStringLiteral("/autostart"), world.programFolder()};
+    for (const QString& folder : folders)
+        putFile(folder + QStringLiteral("/.MList1.MLS.tapestrel-k1LLed"), "half a file");
+
+    ProgramRun again(world, {kSilent});
+    ASSERT_TRUE(again.waitForLog(QStringLiteral("started"))) << again.log().toStdString();
+    stop(again);
+    for (const QString& folder : folders) {
+        for (const QString& name : filesIn(folder))
+            EXPECT_FALSE(name.contains(QStringLiteral(".tapestrel-")))
+                << folder.toStdString() << name.toStdString();
+    }
+    EXPECT_EQ(filesIn(world.privateLists()), QStringList{QStringLiteral("MList1.MLS")});
+    EXPECT_EQ(filesIn(config + QStringLiteral("/Tapestrel")),
+              QStringList{QStringLiteral("HKEY_CURRENT_USER.reg")});
+    EXPECT_EQ(filesIn(config + QStringLiteral("/autostart")),
+              QStringList{QStringLiteral("Tapestrel.desktop")});
+    EXPECT_TRUE(hiveHas(world.userHive(), QStringLiteral("ActiveList"), listFile));
+}
+
 TEST_F(ProgramTest, ASecondStartHandsOverAndEndsAtOnce) {
     // A list that is shown at the start, so that the control panel the
     // later copies ask for has nothing new to note.
@@ -380,7 +442,9 @@ TEST_F(ProgramTest, ASignalWhoseListCannotBeSavedEndsAtOnceAndSaysSo) {
     ASSERT_TRUE(run->waitForEnd(5000)) << "still running: " << run->log().toStdString();
     EXPECT_FALSE(run->crashed());
     EXPECT_EQ(run->exitCode(), 1);
-    EXPECT_TRUE(run->log().contains(QStringLiteral("Tapestrel: Permission denied")))
+    EXPECT_TRUE(run->log().contains(QStringLiteral("Tapestrel: The magic list \"Colours\" could "
+                                                   "not be saved to %1: Permission denied\n")
+                                        .arg(world.privateLists() + QStringLiteral("MList1.MLS"))))
         << run->log().toStdString();
     EXPECT_EQ(fileBytes(world.privateLists() + QStringLiteral("MList1.MLS")), before);
     // The settings were saved all the same.
@@ -408,7 +472,9 @@ TEST_F(ProgramTest, ALogoutWhoseListCannotBeSavedNeverWaitsAndSaysSo) {
     ASSERT_TRUE(
         waitFor([&] { return manager.events().count(QStringLiteral("done")) > saves; }, 5000))
         << manager.events().join(u' ').toStdString() << run->log().toStdString();
-    EXPECT_TRUE(run->log().contains(QStringLiteral("Tapestrel: Permission denied")))
+    EXPECT_TRUE(run->log().contains(QStringLiteral("Tapestrel: The magic list \"Colours\" could "
+                                                   "not be saved to %1: Permission denied\n")
+                                        .arg(world.privateLists() + QStringLiteral("MList1.MLS"))))
         << run->log().toStdString();
     EXPECT_TRUE(
         hiveHas(world.userHive(), QStringLiteral("ShowEmptyDialog"), QStringLiteral("TRUE")));

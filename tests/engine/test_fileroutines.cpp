@@ -66,6 +66,27 @@ TEST(FileRoutines, checksumIsTheByteSumWithOverflowToZero) {
     EXPECT_EQ(GetFileSizeOf(env.path(QStringLiteral("missing"))), 0);
 }
 
+// The byte sum adds words at a time: every length and start, and the
+// bytes that fill a lane to its top, give the sum byte by byte.
+TEST(FileRoutines, theByteSumIsTheSumOfEveryByte) {
+    QByteArray varied(5000, Qt::Uninitialized);
+    for (qsizetype i = 0; i < varied.size(); ++i)
+        varied[i] = char((i * 151 + 7) % 256);
+    const QByteArray full(3000, '\xff');
+    for (const QByteArray* data : {&std::as_const(varied), &full}) {
+        for (const qint64 length : {0, 1, 7, 8, 9, 1023, 1024, 1025, 2047, 2048, 2049, 2999}) {
+            for (const qint64 start : {0, 1, 3}) {
+                qint64 expected = 3;
+                for (qint64 i = start; i < start + length; ++i)
+                    expected += static_cast<unsigned char>(data->at(i));
+                qint64 sum = 3;
+                EXPECT_TRUE(addToByteSum(sum, data->constData() + start, length));
+                EXPECT_EQ(sum, expected) << length << " from " << start;
+            }
+        }
+    }
+}
+
 TEST(FileRoutines, specialAndTemporaryFolders) {
     TestEnvironment env;
     EXPECT_EQ(GetSpecialFolderPath(0, 5), env.folders.documents + u'/');

@@ -78,22 +78,16 @@ TEST_F(ListFileTest, AnEmptyListIsHeaderNameCountAndSchedule) {
     EXPECT_EQ(bytes, listFile("Work", {}));
 }
 
-TEST_F(ListFileTest, ASaveSyncsTheFolderAndRemovesWhatAKilledSaveLeft) {
+TEST_F(ListFileTest, ASaveWritesTheFileOnceAndSyncsItAndItsFolder) {
     clsMagicList list;
     ASSERT_TRUE(list.Save());
-    const QString leftover = list.GetFilePath() + QStringLiteral(".k1LLed");
-    env.writeFile(QStringLiteral("home/Documents/My Magic Lists/") + QFileInfo(leftover).fileName(),
-                  "half a list");
-    {
-        QFile old(leftover);
-        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                                    QFileDevice::FileModificationTime));
-    }
-    const int before = folderSyncCount();
+    const WriteTally tally;
     ASSERT_TRUE(list.Save());
-    EXPECT_EQ(folderSyncCount(), before + 1);
-    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_EQ(tally.of(list.GetFilePath()), (WriteTally::Count{1, 1}));
+    EXPECT_EQ(tally.of(QFileInfo(list.GetFilePath()).absolutePath()), (WriteTally::Count{0, 1}));
+    EXPECT_EQ(
+        QDir(QFileInfo(list.GetFilePath()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+        QStringList{QFileInfo(list.GetFilePath()).fileName()});
 }
 
 TEST_F(ListFileTest, PublicPicturesAreStoredUnderTheMarker) {

@@ -326,3 +326,27 @@ TEST_F(OptionsTest, registryHelpers) {
               QStringLiteral("ab"));
     EXPECT_EQ(CutAtNull(QStringLiteral("abc")), QStringLiteral("abc"));
 }
+
+// What writes killed half-way left in the folders the program writes its
+// files to goes at the start; the user's files there stay.
+TEST_F(OptionsTest, theStartClearsWhatKilledWritesLeftWhereTheProgramWrites) {
+    LoadOptions();
+    const QString lists = Options.PrivateMagicListPath;
+    const QStringList folders = {lists,
+                                 Options.PublicMagicListPath,
+                                 lists + QStringLiteral("Internet Images/"),
+                                 lists + QStringLiteral("CD Images/"),
+                                 lists + QStringLiteral("Other Images/"),
+                                 env.folders.documents + QStringLiteral("/"),
+                                 env.folders.program + QStringLiteral("/updates/")};
+    for (const QString& folder : folders) {
+        QDir().mkpath(folder);
+        for (const char* name : {".ZOZ.bmp.tapestrel-k1LLed", "MList1.MLS.backup", "photo.jpg"})
+            ASSERT_TRUE(QFile(folder + QLatin1StringView(name)).open(QIODevice::WriteOnly));
+    }
+    clearLeftOverWrites();
+    for (const QString& folder : folders)
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+                  (QStringList{QStringLiteral("MList1.MLS.backup"), QStringLiteral("photo.jpg")}))
+            << folder.toStdString();
+}

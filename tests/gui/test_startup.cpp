@@ -329,6 +329,7 @@ TEST_F(StartUpTest, ASignalWhoseSaveFailsTellsStandardErrorAndStillSavesTheRest)
     installSessionEndHandlers();
     makeList(2);
     loadForm();
+    ActiveMagicList.SetListName(QStringLiteral("Holidays"));
     ActiveMagicList.SetEntryName(0, QStringLiteral("changed"));
     WriteWatch watch(ActiveMagicList.GetFilePath());
     watch.failAt(WriteStep::Open, EACCES);
@@ -343,7 +344,10 @@ TEST_F(StartUpTest, ASignalWhoseSaveFailsTellsStandardErrorAndStillSavesTheRest)
         }
     });
     ASSERT_TRUE(waitFor([] { return ProgramEnding(); }, 5000));
-    EXPECT_EQ(captured.text(), QStringLiteral("Tapestrel: Permission denied\n"));
+    // The one line says which list, which file and why.
+    EXPECT_EQ(captured.text(), QStringLiteral("Tapestrel: The magic list \"Holidays\" could not be "
+                                              "saved to %1: Permission denied\n")
+                                   .arg(ActiveMagicList.GetFilePath()));
     EXPECT_TRUE(env.errors.calls.isEmpty());
     EXPECT_EQ(MainForm, nullptr);
     EXPECT_EQ(savedList().GetEntryName(0), QStringLiteral("A"));

@@ -1,9 +1,11 @@
 #include "engine/ProgramBusy.h"
 #include "gui/MainForm.h"
 #include "panel/AddPictures.h"
+#include "platform/AtomicFile.h"
 #include "platform/DriveTypes.h"
 #include "platform/FileDialog.h"
 #include "tests/common/PictureKit.h"
+#include "tests/common/WriteFaults.h"
 #include "tests/panel/ListsTestKit.h"
 
 #include <QFile>
@@ -11,6 +13,7 @@
 #include <QImage>
 #include <QMimeData>
 #include <QUrl>
+#include <cerrno>
 
 namespace {
 
@@ -187,6 +190,56 @@ TEST_F(AddPicturesTest, ACopyThatFailsEndsTheDropAndSaysWhy) {
     ASSERT_EQ(env.errors.calls.size(), 1);
     EXPECT_TRUE(env.errors.calls[0].message.endsWith(QStringLiteral("\r\n") + second));
     EXPECT_EQ(views.calls.value(0), QStringLiteral("FillEntryList"));
+}
+
+// The copies of one drop are each written whole and named without a sync
+// of their own, then made durable together, before the list that names
+// them is saved.
+TEST_F(AddPicturesTest, TheCopiesOfOneDropAreSyncedTogetherBeforeTheListNamesThem) {
+    openPanel();
+    makeList(1);
+    Options.MakeDroppedActive = true;
+    Options.PromptForNameOnDrop = false;
+    env.drives.prefixes.insert(env.path(QStringLiteral("cd")), drive::CdRom);
+    QStringList dropped;
+    for (int i = 0; i < 6; ++i)
+        dropped << writeImage(env, QStringLiteral("cd/p%1.png").arg(i), 40, 30);
+    const QString folder = copyFolder(QStringLiteral("CD Images"));
+    WriteTally tally;
+    WriteWatch list(ActiveMagicList.GetFilePath());
+    WriteTally::Count copiesWhenTheListIsSaved;
+    list.atRename = [&] { copiesWhenTheListIsSaved = tally.of(folder); };
+    collectDroppedFiles(dropped);
+    ASSERT_EQ(ActiveMagicList.GetCount(), 7);
+    for (int16_t i = 1; i < 7; ++i) {
+        const QString copy = ActiveMagicList.GetEntryPath(i);
+        EXPECT_TRUE(copy.startsWith(folder));
+        EXPECT_EQ(tally.of(copy), (WriteTally::Count{1, 1}));
+    }
+    // Their folder synced once, after the six and before the list's file
+    // named them.
+    EXPECT_EQ(tally.of(folder), (WriteTally::Count{0, 1}));
+    EXPECT_EQ(copiesWhenTheListIsSaved, (WriteTally::Count{0, 1}));
+    EXPECT_TRUE(env.errors.calls.isEmpty());
+}
+
+// A copy whose data could not be synced may not be whole: its entry goes
+// with it, the others stay, and the failure names the dropped file.
+TEST_F(AddPicturesTest, ACopyThatCannotBeSyncedIsTakenOutAndSaysWhy) {
+    makeList(1);
+    const QString one = cdPicture(QStringLiteral("one.jpg"));
+    const QString two = cdPicture(QStringLiteral("two.jpg"));
+    const QString failing = copyFolder(QStringLiteral("CD Images/two.jpg"));
+    setWriteFaultHook([&](const QString& path, WriteStep step) {
+        return path == failing && step == WriteStep::Sync ? EIO : 0;
+    });
+    dropOnEntryList(views, {one, two}, -1);
+    setWriteFaultHook({});
+    EXPECT_EQ(namesOf(ActiveMagicList), (QStringList{"A", "one"}));
+    EXPECT_FALSE(QFileInfo::exists(failing));
+    EXPECT_TRUE(QFileInfo::exists(copyFolder(QStringLiteral("CD Images/one.jpg"))));
+    ASSERT_EQ(env.errors.calls.size(), 1);
+    EXPECT_EQ(env.errors.calls[0].message, QStringLiteral("Device I/O error\r\n") + two);
 }
 
 TEST_F(AddPicturesTest, DroppedFilesComeOnlyFromLocalFileLists) {

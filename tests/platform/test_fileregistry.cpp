@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 namespace {
 
 struct RegistryFiles {
@@ -158,41 +160,170 @@ TEST(FileRegistry, eachDamagedHiveIsKeptAsideUnderANumberOfItsOwn) {
     EXPECT_EQ(files.read(file + QStringLiteral(".bad.3")), damaged[2]);
 }
 
-TEST(FileRegistry, aWriteRemovesTheTemporaryFilesAKilledWriteLeft) {
+TEST(FileRegistry, itsFirstReadRemovesWhatKilledWritesLeftInTheFoldersOfItsFiles) {
+    RegistryFiles files;
+    const FileRegistry::Locations where = files.locations();
+    const QString userFolder = QFileInfo(where.currentUserFile).absolutePath();
+    const QString machineFolder = QFileInfo(where.localMachineFile).absolutePath();
+    const QStringList left = {
+        userFolder + QStringLiteral("/.HKEY_CURRENT_USER.reg.tapestrel-aB3xYz"),
+        machineFolder + QStringLiteral("/.HKEY_LOCAL_MACHINE.reg.tapestrel-Q1w2E3")};
+    // The user's own files, whatever they look like, stay.
+    const QStringList kept = {userFolder + QStringLiteral("/HKEY_CURRENT_USER.reg.backup"),
+                              userFolder + QStringLiteral("/HKEY_CURRENT_USER.reg.bad"),
+                              userFolder + QStringLiteral("/notes.reg.tapestrel-aB3xYz")};
+    for (const QString& file : left + kept)
+        files.write(file, "x");
+    FileRegistry reg(where);
+    EXPECT_FALSE(reg.value(Hive::CurrentUser, kKey, QStringLiteral("A")).has_value());
+    EXPECT_FALSE(reg.value(Hive::LocalMachine, kKey, QStringLiteral("A")).has_value());
+    for (const QString& file : left)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    for (const QString& file : kept)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+// Within a hold, however many values change, each changed file is written
+// once, at the release; reading sees the changes at once.
+TEST(FileRegistry, heldChangesReachEachChangedFileInOneWriteAtTheRelease) {
+    RegistryFiles files;
+    const FileRegistry::Locations where = files.locations();
+    FileRegistry reg(where);
+    ASSERT_EQ(reg.setValue(Hive::CurrentUser, kKey, QStringLiteral("Kept"), QStringLiteral("1")),
+              0);
+    const QByteArray before = files.read(where.currentUserFile);
+
+    const WriteTally tally;
+    reg.holdWrites();
+    for (int i = 0; i < 12; ++i)
+        ASSERT_EQ(
+            reg.setValue(Hive::CurrentUser, kKey, QStringLiteral("V%1").arg(i), QString::number(i)),
+            0);
+    ASSERT_EQ(reg.createKey(Hive::CurrentUser, QStringLiteral("New\\Key")), 0);
+    ASSERT_EQ(reg.deleteValue(Hive::CurrentUser, kKey, QStringLiteral("Kept")), 0);
+    EXPECT_EQ(reg.value(Hive::CurrentUser, kKey, QStringLiteral("V11")), QStringLiteral("11"));
+    EXPECT_TRUE(reg.keyExists(Hive::CurrentUser, QStringLiteral("new\\key")));
+    EXPECT_EQ(files.read(where.currentUserFile), before);
+    EXPECT_EQ(tally.total(), WriteTally::Count{});
+
+    EXPECT_TRUE(reg.releaseWrites().isEmpty());
+    EXPECT_EQ(tally.of(where.currentUserFile), (WriteTally::Count{1, 1}));
+    EXPECT_EQ(tally.of(QFileInfo(where.currentUserFile).absolutePath()), (WriteTally::Count{0, 1}));
+    // The machine's file had no change: it is not written.
+    EXPECT_EQ(tally.of(where.localMachineFile), WriteTally::Count{});
+    FileRegistry again(where);
+    EXPECT_EQ(again.value(Hive::CurrentUser, kKey, QStringLiteral("v0")), QStringLiteral("0"));
+    EXPECT_FALSE(again.value(Hive::CurrentUser, kKey, QStringLiteral("Kept")).has_value());
+    EXPECT_TRUE(again.keyExists(Hive::CurrentUser, QStringLiteral("New\\Key")));
+}
+
+TEST(FileRegistry, aValueSetToWhatItHoldsWritesNothing) {
+    RegistryFiles files;
+    FileRegistry reg(files.locations());
+    ASSERT_EQ(reg.setValue(Hive::CurrentUser, kKey, QStringLiteral("Border"), QStringLiteral("0")),
+              0);
+    const WriteTally tally;
+    // Names compare without case, values with it.
+    EXPECT_EQ(reg.setValue(Hive::CurrentUser, kKey, QStringLiteral("BORDER"), QStringLiteral("0")),
+              0);
+    EXPECT_EQ(reg.createKey(Hive::CurrentUser, kKey), 0);
+    reg.holdWrites();
+    EXPECT_EQ(reg.setValue(Hive::CurrentUser, kKey, QStringLiteral("Border"), QStringLiteral("0")),
+              0);
+    EXPECT_TRUE(reg.releaseWrites().isEmpty());
+    EXPECT_EQ(tally.total(), WriteTally::Count{});
+    // A change outside a hold is written at once: the file and its folder synced.
+    EXPECT_EQ(reg.setValue(Hive::CurrentUser, kKey, QStringLiteral("Border"), QStringLiteral("")),
+              0);
+    EXPECT_EQ(tally.total(), (WriteTally::Count{1, 2}));
+}
+
+// A held write that fails leaves the file as it was, and the hive as its
+// file holds it: nothing reads back a value that never reached the disk.
+TEST(FileRegistry, aHeldWriteThatFailsGivesTheFailureAndTheFilesValuesBack) {
+    RegistryFiles files;
+    const FileRegistry::Locations where = files.locations();
+    FileRegistry reg(where);
+    ASSERT_EQ(reg.setValue(Hive::CurrentUser, kKey, QStringLiteral("A"), QStringLiteral("old")), 0);
+    const QByteArray before = files.read(where.currentUserFile);
+    setWriteFaultHook([&](const QString& path, WriteStep step) {
+        return path == where.currentUserFile && step == WriteStep::Write ? ENOSPC : 0;
+    });
+    reg.holdWrites();
+    reg.setValue(Hive::CurrentUser, kKey, QStringLiteral("A"), QStringLiteral("new"));
+    reg.setValue(Hive::CurrentUser, kKey, QStringLiteral("B"), QStringLiteral("new"));
+    reg.setValue(Hive::LocalMachine, kKey, QStringLiteral("C"), QStringLiteral("new"));
+    const QList<Registry::WriteFailure> failures = reg.releaseWrites();
+    setWriteFaultHook({});
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].hive, Hive::CurrentUser);
+    EXPECT_EQ(failures[0].code, winerr::DiskFull);
+    EXPECT_TRUE(reg.hiveFailure(Hive::CurrentUser).contains(where.currentUserFile));
+    EXPECT_EQ(files.read(where.currentUserFile), before);
+    EXPECT_EQ(reg.value(Hive::CurrentUser, kKey, QStringLiteral("A")), QStringLiteral("old"));
+    EXPECT_FALSE(reg.value(Hive::CurrentUser, kKey, QStringLiteral("B")).has_value());
+    // The other file was written all the same.
+    EXPECT_EQ(FileRegistry(where).value(Hive::LocalMachine, kKey, QStringLiteral("C")),
+              QStringLiteral("new"));
+}
+
+// A settings file of any size, or made to hurt, is read in one pass over
+// its text and never holds the start up.
+TEST(FileRegistry, largeAndHostileFilesAreReadInOnePass) {
     RegistryFiles files;
     const QString file = files.locations().currentUserFile;
-    const QString folder = QFileInfo(file).absolutePath();
-    const QStringList left = {QStringLiteral("HKEY_CURRENT_USER.reg.aB3xYz"),
-                              QStringLiteral("HKEY_CURRENT_USER.reg.Q1w2E3")};
-    // Another copy's write in progress, and files that are no temporary ones.
-    const QStringList kept = {
-        QStringLiteral("HKEY_CURRENT_USER.reg.fresh1"), QStringLiteral("HKEY_CURRENT_USER.reg.bad"),
-        QStringLiteral("HKEY_CURRENT_USER.reg.bad.2"), QStringLiteral("notes.reg.aB3xYz")};
-    for (const QString& name : left + kept)
-        files.write(folder + u'/' + name, "x");
-    for (const QString& name : left) {
-        QFile old(folder + u'/' + name);
-        ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addSecs(-3600),
-                                    QFileDevice::FileModificationTime));
-    }
+    QByteArray text = "Windows Registry Editor Version 5.00\r\n\r\n[HKEY_CURRENT_USER\\Big]\r\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "\"Value" + QByteArray::number(i) + "\"=\"" + QByteArray::number(i) + "\"\r\n";
+    // The same name over and over, in other letter cases: the first
+    // spelling stays, the last data wins.
+    for (int i = 0; i < 5000; ++i)
+        text +=
+            "\"" + QByteArray(i % 2 ? "SAME" : "same") + "\"=\"" + QByteArray::number(i) + "\"\r\n";
+    for (int i = 0; i < 5000; ++i)
+        text += "\r\n[HKEY_CURRENT_USER\\Key" + QByteArray::number(i) + "]\r\n\"A\"=\"" +
+                QByteArray::number(i) + "\"\r\n";
+    // A section given again adds to the first.
+    text += "[HKEY_CURRENT_USER\\BIG]\r\n\"Late\"=\"yes\"\r\n";
+    files.write(file, text);
+
     FileRegistry reg(files.locations());
-    ASSERT_EQ(reg.setValue(Hive::CurrentUser, kKey, QStringLiteral("A"), QStringLiteral("1")), 0);
-    QStringList expected = kept;
-    expected << QStringLiteral("HKEY_CURRENT_USER.reg");
-    expected.sort();
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files, QDir::Name), expected);
+    EXPECT_EQ(reg.value(Hive::CurrentUser, QStringLiteral("Big"), QStringLiteral("value19999")),
+              QStringLiteral("19999"));
+    EXPECT_EQ(reg.value(Hive::CurrentUser, QStringLiteral("big"), QStringLiteral("Same")),
+              QStringLiteral("4999"));
+    EXPECT_EQ(reg.value(Hive::CurrentUser, QStringLiteral("Big"), QStringLiteral("Late")),
+              QStringLiteral("yes"));
+    EXPECT_EQ(reg.value(Hive::CurrentUser, QStringLiteral("Key4999"), QStringLiteral("A")),
+              QStringLiteral("4999"));
+    EXPECT_TRUE(reg.takeProblems().isEmpty());
+    // Written back, it holds each key and value once, in their order.
+    ASSERT_EQ(reg.setValue(Hive::CurrentUser, QStringLiteral("Big"), QStringLiteral("Value0"),
+                           QStringLiteral("changed")),
+              0);
+    const QByteArray written = files.read(file);
+    EXPECT_EQ(written.count("\"same\"=\"4999\""), 1);
+    EXPECT_EQ(written.count("SAME"), 0);
+    EXPECT_EQ(written.count("[HKEY_CURRENT_USER\\Big]"), 1);
+    EXPECT_LT(written.indexOf("\"Value19999\""), written.indexOf("\"Late\""));
+    EXPECT_EQ(written.count('\n'), 1 + 2 + 20000 + 1 + 1 + 5000 * 3);
 }
 
-TEST(FileRegistry, theFolderIsSyncedAfterEachWrite) {
+TEST(FileRegistry, aFileFarLargerThanAnyItWritesIsKeptAsideUnread) {
     RegistryFiles files;
+    const QString file = files.locations().currentUserFile;
+    QByteArray text = "Windows Registry Editor Version 5.00\n\n[HKEY_CURRENT_USER\\K]\n\"A\"=\"";
+    text += QByteArray(FileRegistry::kLargestFile, 'x') + "\"\n";
+    files.write(file, text);
     FileRegistry reg(files.locations());
-    const int before = folderSyncCount();
-    ASSERT_EQ(reg.setValue(Hive::CurrentUser, kKey, QStringLiteral("A"), QStringLiteral("1")), 0);
-    EXPECT_EQ(folderSyncCount(), before + 1);
+    EXPECT_FALSE(reg.value(Hive::CurrentUser, QStringLiteral("K"), QStringLiteral("A")));
+    const QStringList problems = reg.takeProblems();
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral(".reg.bad")));
+    EXPECT_EQ(QFileInfo(file + QStringLiteral(".bad")).size(), text.size());
 }
 
-TEST(FileRegistry, theRunValueIsMirroredAsAnAutostartEntry) {
+TEST(FileRegistry, theRunValueIsMirroredAsAnAutostartEntryWrittenOnlyWhenItChanges) {
     RegistryFiles files;
     FileRegistry reg(files.locations());
     const QString runKey = QStringLiteral("Software\\Microsoft\\Windows\\CurrentVersion\\Run");
@@ -206,6 +337,28 @@ TEST(FileRegistry, theRunValueIsMirroredAsAnAutostartEntry) {
     EXPECT_TRUE(entry.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(
         entry.contains(("Exec=\"" + files.locations().executablePath + "\" -SILENT\n").toUtf8()));
+    {
+        // Each start sets the value again: the entry says it already.
+        const WriteTally tally;
+        for (int start = 0; start < 3; ++start) {
+            reg.holdWrites();
+            reg.setValue(Hive::CurrentUser, runKey, QStringLiteral("Tapestrel"),
+                         QStringLiteral("cmd"));
+            EXPECT_TRUE(reg.releaseWrites().isEmpty());
+        }
+        EXPECT_EQ(tally.total(), WriteTally::Count{});
+    }
+    {
+        // An entry that says something else, or none, is written again.
+        const WriteTally tally;
+        files.write(autostart, "[Desktop Entry]\nExec=/somewhere/else\n");
+        reg.setValue(Hive::CurrentUser, runKey, QStringLiteral("Tapestrel"), QStringLiteral("cmd"));
+        EXPECT_EQ(files.read(autostart), entry);
+        QFile::remove(autostart);
+        reg.setValue(Hive::CurrentUser, runKey, QStringLiteral("Tapestrel"), QStringLiteral("cmd"));
+        EXPECT_EQ(files.read(autostart), entry);
+        EXPECT_EQ(tally.of(autostart).writes, 2);
+    }
     reg.deleteValue(Hive::CurrentUser, runKey.toLower(), QStringLiteral("TAPESTREL"));
     EXPECT_FALSE(QFile::exists(autostart));
 }

@@ -524,13 +524,16 @@ protected:
     void SetUp() override {
         installer = serveInstaller(kSize, Mode::Hold, kStep);
         serveRecord(kNewer, kSize, installerUrl());
+        // Written under a temporary name from its first byte, so that the
+        // test can watch it grow.
+        watch.named = true;
     }
     QString target() const { return updatesFolder() + QStringLiteral("setup.run"); }
     // The one file in `updates` while the download runs, if it is a
     // temporary file beside the installer's name; "" otherwise.
     QString temporaryFile() const {
         const QStringList files = filesIn(updatesFolder());
-        if (files.size() != 1 || !files[0].startsWith(QStringLiteral("setup.run.")))
+        if (files.size() != 1 || !files[0].startsWith(QStringLiteral(".setup.run.tapestrel-")))
             return {};
         return updatesFolder() + files[0];
     }
@@ -566,6 +569,7 @@ protected:
     }
 
     QByteArray installer;
+    WriteWatch watch{target()};
 };
 
 TEST_F(LargeDownloadTest, TheInstallerGrowsUnderATemporaryNameAndTakesItsNameWhenWhole) {
@@ -592,7 +596,6 @@ TEST_F(LargeDownloadTest, TheInstallerGrowsUnderATemporaryNameAndTakesItsNameWhe
 }
 
 TEST_F(LargeDownloadTest, AWriteThatFailsHalfWayEndsOnPageFiveAndLeavesNothing) {
-    WriteWatch watch(target());
     expectAFailedWriteEndsOnPageFive([&] { watch.failAt(WriteStep::Write, EIO); });
 }
 

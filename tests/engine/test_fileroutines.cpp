@@ -72,7 +72,7 @@ TEST(FileRoutines, theByteSumIsTheSumOfEveryByte) {
     QByteArray varied(5000, Qt::Uninitialized);
     for (qsizetype i = 0; i < varied.size(); ++i)
         varied[i] = char((i * 151 + 7) % 256);
-    const QByteArray full(3000, '\xff');
+    const QByteArray full(3100, '\xff');
     for (const QByteArray* data : {&std::as_const(varied), &full}) {
         for (const qint64 length : {0, 1, 7, 8, 9, 1023, 1024, 1025, 2047, 2048, 2049, 2999}) {
             for (const qint64 start : {0, 1, 3}) {

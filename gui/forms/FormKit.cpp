@@ -324,6 +324,7 @@ FormDialog::FormDialog(QWidget* parent)
     setWindowIcon(programIcon());
     kit::giveHelpKey(this);
     fitWhenShown(this);
+    leaveTextsToWindow(this);
 }
 
 void FormDialog::showModal() {
@@ -339,7 +340,9 @@ void FormDialog::showEvent(QShowEvent* event) {
         loaded_ = true;
         kit::guarded([this] {
             CenterForm(this, 1);
+            const QPoint centred = pos();
             Form_Load();
+            fitLoadedWindow(this, centred);
         });
         kit::focusFirstControl(this);
     }

@@ -1,6 +1,7 @@
 #include "gui/FormHelpers.h"
 
 #include "gui/ButtonFit.h"
+#include "gui/TextFit.h"
 #include "platform/Screen.h"
 #include "platform/Services.h"
 #include "platform/WindowFrames.h"
@@ -17,6 +18,8 @@
 #include <cmath>
 
 namespace {
+
+const char* const kFitsOwnTexts = "fitsOwnTexts";
 
 // Readies a window as it is shown, before the window manager sees it.
 //
@@ -38,6 +41,8 @@ protected:
         if (event->type() == QEvent::Show && watched == parent()) {
             auto* window = static_cast<QWidget*>(watched);
             fitButtonsToText(window);
+            if (!window->property(kFitsOwnTexts).toBool())
+                fitTextsToRoom(window);
             const QSize fixed = window->minimumSize();
             if (window->isWindow() && fixed == window->maximumSize() && !fixed.isEmpty())
                 window->setBaseSize(fixed);
@@ -129,6 +134,31 @@ QMargins windowFrame(const QWidget* form) {
 void fitWhenShown(QWidget* window) {
     if (!window->findChild<ShowFitter*>(QStringLiteral("showFitter"), Qt::FindDirectChildrenOnly))
         new ShowFitter(window);
+}
+
+void leaveTextsToWindow(QWidget* window) {
+    window->setProperty(kFitsOwnTexts, true);
+}
+
+void fitLoadedWindow(QWidget* window, QPoint centredAt) {
+    if (!fitTextsToRoom(window))
+        return;
+    if (window->pos() == centredAt) {
+        CenterForm(window, 1);
+        return;
+    }
+    // Placed by its load steps: where it was, as far as it stays on the work area.
+    const QMargins frame = windowFrame(window);
+    const bool placesInside = window->testAttribute(Qt::WA_WState_Created) &&
+                              window->frameGeometry() == window->geometry();
+    const QPoint at =
+        placesInside ? window->pos() - QPoint(frame.left(), frame.top()) : window->pos();
+    const QRect work = services().screen->workArea(openingScreen(window));
+    const QSize outer = window->size().grownBy(frame);
+    moveFrameTo(window,
+                QPoint(std::max(std::min(at.x(), work.right() + 1 - outer.width()), work.left()),
+                       std::max(std::min(at.y(), work.bottom() + 1 - outer.height()), work.top())),
+                frame);
 }
 
 void setFixedWindowSize(QWidget* window, QSize size) {

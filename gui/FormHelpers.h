@@ -31,10 +31,19 @@ QMargins windowFrame(const QWidget* form);
 // included, to fit into the work area of the screen it opens on.
 QSize largestClientSize(const QWidget* form);
 // Readies a window each time it is shown: buttons whose captions do not fit
-// them at the desktop's font are widened, and a fixed size is kept exact on
-// a screen that scales by a fraction (see the .cpp). Safe to call more than
-// once.
+// them at the desktop's font are widened, its texts get room (TextFit.h),
+// and a fixed size is kept exact on a screen that scales by a fraction (see
+// the .cpp). Safe to call more than once.
 void fitWhenShown(QWidget* window);
+// For a window that gives its texts room itself: one whose load steps set
+// its texts and place its controls calls fitLoadedWindow once they ran;
+// the error window sizes itself to its texts. The texts are then not
+// fitted as it starts to show.
+void leaveTextsToWindow(QWidget* window);
+// Fits the texts of a window whose load steps ran; a window that grew is
+// centred again when it was centred at `centredAt`, else it stays where its
+// steps put it as far as it stays on the work area.
+void fitLoadedWindow(QWidget* window, QPoint centredAt);
 // Fixes a window's size, exactly also where the screen scales by a fraction:
 // for a size set while the window is being shown.
 void setFixedWindowSize(QWidget* window, QSize size);

@@ -386,9 +386,9 @@ void frmMagicPanel::enableWindowCommands() {
 }
 
 void frmMagicPanel::sizeWindow() {
-    // The width the panel has always had; the height holds the menu bar
-    // and both halves.
-    const int width = kit::px(8865);
+    // The width of both halves (the panel's own, unless a large font made
+    // room for its texts); the height holds the menu bar and both halves.
+    const int width = centralWidget()->width();
     const int height = menuBar()->sizeHint().height() + centralWidget()->height();
     setFixedWindowSize(this, QSize(width, height));
 }

@@ -255,7 +255,9 @@ void frmNoFiles::cmdOK_Click() {
     }
     if (chkDontShow->isChecked())
         Options.ShowEmptyDialog = false;
-    fraDetails[NoFilesChoice]->setGeometry(Frame1->geometry());
+    // In the first page's place, as large as its texts made it.
+    fraDetails[NoFilesChoice]->setGeometry(
+        QRect(Frame1->pos(), Frame1->size().expandedTo(fraDetails[NoFilesChoice]->size())));
     fraDetails[NoFilesChoice]->show();
     fraDetails[NoFilesChoice]->raise();
     Frame1->hide();

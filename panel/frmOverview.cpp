@@ -3,6 +3,7 @@
 #include "engine/Options.h"
 #include "engine/ProgramState.h"
 #include "gui/FormHelpers.h"
+#include "gui/TextFit.h"
 #include "panel/OverviewPlacement.h"
 #include "panel/OverviewResources.h"
 #include "panel/WebAddress.h"
@@ -414,6 +415,9 @@ void frmOverview::fitToWorkArea() {
 }
 
 void frmOverview::Form_Load() {
+    // Room for the texts at the desktop's font while every page still lies
+    // in its place, so that the window holds the tallest.
+    loadStep([this] { fitTextsToRoom(this); });
     loadStep([this] { fitToWorkArea(); });
     loadStep([this] {
         chkDontShow->setVisible(Options.ShowOverviewDialog && !Options.OverviewShownThisSession);
@@ -444,29 +448,23 @@ void frmOverview::Form_Load() {
     loadStep([this] { setWindowTitle(kCaption); });
 }
 
+int frmOverview::textsRightOf(QWidget* page, const QRect& band) const {
+    if (page->layout())
+        page->layout()->activate();
+    int right = 0;
+    for (const QLabel* text : page->findChildren<QLabel*>()) {
+        if (text->text().isEmpty() || !text->isVisibleTo(page))
+            continue;
+        const QRect r(text->mapTo(picHolder, QPoint(0, 0)), text->size());
+        if (r.top() <= band.bottom() && band.top() <= r.bottom())
+            right = std::max(right, r.right() + 1);
+    }
+    return right;
+}
+
 void frmOverview::ShowOverviewTopic(int16_t& topic) {
     topic = clampOverviewTopic(topic);
     lblCount->setText(QStringLiteral("Topic %1 of %2").arg(topic).arg(kOverviewTopics));
-
-    const OverviewPicture picture = topicPicture(topic);
-    imgMain->hide();
-    QPixmap pixmap = ImageList[picture.index - 1];
-    // Below the banner, with the margin the pictures keep at the bottom.
-    const int room = picHolder->height() - kit::pxY(900 + 200);
-    if (pixmap.deviceIndependentSize().height() > room) {
-        const qreal ratio = pixmap.devicePixelRatio();
-        pixmap = pixmap.scaledToHeight(qRound(room * ratio), Qt::SmoothTransformation);
-        pixmap.setDevicePixelRatio(ratio);
-    }
-    imgMain->setPixmap(pixmap);
-    const QSize size = pixmap.deviceIndependentSize().toSize();
-    imgMain->resize(size);
-    const QPoint at = overviewPicturePosition(
-        QSize(kit::twipsX(picHolder->width()), kit::twipsY(picHolder->height())),
-        QSize(kit::twipsX(size.width()), kit::twipsY(size.height())), picture.atBottom);
-    imgMain->move(kit::px(at.x()), kit::pxY(at.y()));
-    imgMain->show();
-    imgMain->raise();
 
     for (int i = 0; i < kOverviewTopics; ++i) {
         QFrame* page = fraHolder[i];
@@ -474,6 +472,39 @@ void frmOverview::ShowOverviewTopic(int16_t& topic) {
         page->move(current ? kit::px(kPageLeft) : width() + kit::px(100), pageTop_);
         page->setVisible(current);
     }
+
+    const OverviewPicture picture = topicPicture(topic);
+    imgMain->hide();
+    QPixmap pixmap = ImageList[picture.index - 1];
+    const auto shownAt = [&](const QPixmap& p) {
+        const QSize size = p.deviceIndependentSize().toSize();
+        const QPoint at = overviewPicturePosition(
+            QSize(kit::twipsX(picHolder->width()), kit::twipsY(picHolder->height())),
+            QSize(kit::twipsX(size.width()), kit::twipsY(size.height())), picture.atBottom);
+        return QRect(QPoint(kit::px(at.x()), kit::pxY(at.y())), size);
+    };
+    const auto scaled = [](const QPixmap& p, QSize most) {
+        const qreal ratio = p.devicePixelRatio();
+        QPixmap smaller = p.scaled(most * ratio, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        smaller.setDevicePixelRatio(ratio);
+        return smaller;
+    };
+    // Below the banner, with the margin the pictures keep at the bottom.
+    const int room = picHolder->height() - kit::pxY(900 + 200);
+    if (pixmap.deviceIndependentSize().height() > room)
+        pixmap = scaled(pixmap, QSize(kit::px(kHolderWidth), room));
+    // Clear of the page's texts beside it, which a large font makes wider.
+    const int textsEnd = textsRightOf(fraHolder[topic - 1], shownAt(pixmap)) + kit::px(kTextGap);
+    const QRect place = shownAt(pixmap);
+    if (place.left() < textsEnd) {
+        const int across = place.right() + 1 - textsEnd;
+        pixmap = scaled(pixmap, QSize(std::max(1, across), place.height()));
+    }
+    imgMain->setPixmap(pixmap);
+    const QRect shown = shownAt(pixmap);
+    imgMain->setGeometry(shown);
+    imgMain->show();
+    imgMain->raise();
 
     if (topic == kOverviewTopics) {
         lblContinue->setText(QStringLiteral("Press the Close button to end the overview ..."));
@@ -484,6 +515,8 @@ void frmOverview::ShowOverviewTopic(int16_t& topic) {
         cmdNext->setEnabled(true);
         cmdNext->setFocus();
     }
+    // The hint's new text gets room too.
+    fitTextsToRoom(this);
 }
 
 void frmOverview::cmdNext_Click() {

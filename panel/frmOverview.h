@@ -74,6 +74,9 @@ protected:
 private:
     QFrame* makePage(int topic);
     void fitToWorkArea();
+    // Where the texts of a page end on the right, in the page panel, among
+    // those beside `band` (the picture's place).
+    int textsRightOf(QWidget* page, const QRect& band) const;
 
     int16_t CurrentTopic = 1;
     // Where the pages stand in the page panel, down, in window units.

@@ -29,6 +29,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 const QString frmupdate::kRecordPath = QStringLiteral("/support/currentCorvelversions.txt");
 
@@ -82,6 +83,7 @@ QList<QVBoxLayout*> frmupdate::buildPageFrames() {
     QList<QVBoxLayout*> columns;
     for (int n = 0; n < 6; ++n) {
         auto* page = kit::make<QFrame>(this, kit::indexedName("fraHolder", n).constData());
+        page->setGeometry(kit::twipsRect(90, 0, 6810, 4875));
         page->setFrameShape(QFrame::StyledPanel);
         page->setFrameShadow(QFrame::Sunken);
         page->hide();
@@ -325,13 +327,14 @@ void frmupdate::SetCheckDate() {
 
 void frmupdate::arrangePage(int16_t page) {
     page_ = page;
+    // The pages are as tall as the tallest: at a large font some grow to
+    // hold their texts.
+    int height = 0;
+    for (const QFrame* holder : fraHolder)
+        height = std::max(height, holder->height());
     for (int n = 0; n < 6; ++n) {
-        if (n == page - 1) {
-            fraHolder[n]->setGeometry(kit::twipsRect(90, 0, 6810, 4875));
-            fraHolder[n]->show();
-        } else {
-            fraHolder[n]->hide();
-        }
+        fraHolder[n]->resize(fraHolder[n]->width(), height);
+        fraHolder[n]->setVisible(n == page - 1);
     }
     switch (page) {
     case 1:
@@ -341,8 +344,7 @@ void frmupdate::arrangePage(int16_t page) {
     case 2:
         cmdPrev->setEnabled(false);
         cmdContinue->setEnabled(false);
-        fraChecking->show();
-        fraChecking->raise();
+        placeCheckingFrame();
         break;
     case 4:
         cmdPrev->setEnabled(false);
@@ -358,6 +360,16 @@ void frmupdate::arrangePage(int16_t page) {
     default:
         break;
     }
+}
+
+void frmupdate::placeCheckingFrame() {
+    // Below the heading, which a large font makes taller.
+    fraHolder[1]->layout()->activate();
+    const int top =
+        std::max(kit::pxY(1440), lblCheckUpdatesTop->geometry().bottom() + 1 + kit::pxY(45));
+    fraChecking->move(kit::px(135), top);
+    fraChecking->show();
+    fraChecking->raise();
 }
 
 void frmupdate::ShowStep(int16_t page) {
@@ -402,9 +414,7 @@ void frmupdate::titleBarClose() {
 
 void frmupdate::CheckForUpdate() {
     showBusy(true);
-    fraChecking->move(kit::px(135), kit::pxY(1440));
-    fraChecking->show();
-    fraChecking->raise();
+    placeCheckingFrame();
     try {
         if (InternetState != 1 && InternetState != 2) {
             DialConnection = DialInternetConnection();

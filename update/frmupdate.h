@@ -103,6 +103,8 @@ private:
     void buildButtons();
 
     void ShowStep(int16_t page);
+    // Puts the "Checking" box over page 2's results, below its heading.
+    void placeCheckingFrame();
     void CheckForUpdate();
     void DownloadUpdate();
     // The record's transfer has ended.

@@ -328,6 +328,7 @@ FormDialog::FormDialog(QWidget* parent)
     setWindowIcon(programIcon());
     kit::giveHelpKey(this);
     fitWhenShown(this);
+    leaveTextsToWindow(this);
 }
 
 void FormDialog::showModal() {
@@ -343,7 +344,9 @@ void FormDialog::showEvent(QShowEvent* event) {
         loaded_ = true;
         kit::guarded([this] {
             CenterForm(this, 1);
+            const QPoint centred = pos();
             Form_Load();
+            fitLoadedWindow(this, centred);
         });
         kit::focusFirstControl(this);
     }

@@ -54,6 +54,8 @@ frmError::frmError(bool yesNoMode, QWidget* parent)
     setWindowTitle(QStringLiteral("Tapestrel:  Error"));
     setFixedSize(kit::twipsSize(kFormWidth, kFormHeight));
     fitWhenShown(this);
+    // fitToText sizes the window to its texts when it is shown.
+    leaveTextsToWindow(this);
 
     Picture1 = new QFrame(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));

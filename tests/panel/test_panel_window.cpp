@@ -10,6 +10,7 @@
 #include "tests/panel/PanelTestKit.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -192,6 +193,21 @@ TEST_F(WindowTest, SizesGoThroughTheScreen) {
     openPanel();
     EXPECT_EQ(panel->width(), 8865 / 12);
     EXPECT_EQ(entryList()->header()->sectionSize(0), 2590 / 12);
+}
+
+// A font large enough for the swatch's "Background Color" to take more
+// room widens the right half; the window holds both halves whole.
+TEST_F(WindowTest, TheWindowHoldsHalvesWidenedForTheirTexts) {
+    const QFont desktop = QApplication::font();
+    QFont large = desktop;
+    large.setPointSize(12);
+    QApplication::setFont(large);
+    makeList(2);
+    openPanel();
+    QApplication::setFont(desktop);
+    ASSERT_GT(panel->centralWidget()->width(), 8865 / 15) << "the halves did not need to widen";
+    EXPECT_EQ(panel->width(), panel->centralWidget()->width());
+    EXPECT_TRUE(panel->rect().contains(panel->centralWidget()->geometry()));
 }
 
 TEST_F(WindowTest, NoTextIsCutOffAtTheDefaultFont) {

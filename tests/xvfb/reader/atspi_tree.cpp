@@ -76,7 +76,7 @@ Q_DECLARE_METATYPE(Relation)
 
 namespace {
 
-// The state bits of the AT-SPI specification that the tests read.
+// The AT-SPI state bits that the tests read.
 const struct {
     int bit;
     const char* name;
